@@ -1,0 +1,34 @@
+#pragma once
+// Generation-checked handles: the engine-wide table that lets Ref<T> detect a destroyed target.
+#include <cstdint>
+#include <vector>
+
+namespace vx {
+
+/// Slot index plus generation. Index 0 is never used, so a default id reads as empty.
+struct HandleId {
+  uint32_t mIndex = 0;
+  uint32_t mGeneration = 0;
+  constexpr bool operator==(const HandleId&) const = default;
+  explicit constexpr operator bool() const { return mIndex != 0; }
+};
+
+/// The table of live scene objects and components. Main thread only.
+class HandleTable {
+ public:
+  static HandleId Acquire(void* pTarget);
+  /// After Release every id of the slot resolves to nullptr; the slot is reused with a new generation.
+  static void Release(HandleId pId);
+  static void* Resolve(HandleId pId);
+  static std::size_t LiveCount();
+
+ private:
+  struct Slot {
+    void* mTarget = nullptr;
+    uint32_t mGeneration = 1;
+  };
+  static std::vector<Slot>& Slots();
+  static std::vector<uint32_t>& FreeList();
+};
+
+}  // namespace vx

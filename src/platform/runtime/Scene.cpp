@@ -1,0 +1,221 @@
+#include "platform/runtime/Scene.h"
+
+#include <algorithm>
+
+namespace vx {
+
+void Scene::Settings::SetLayersTouch(int pA, int pB, bool pTouch) {
+  auto aSet = [&](int i, int j) {
+    if (pTouch) {
+      mLayerCollision[i & 31] |= 1u << (j & 31);
+    } else {
+      mLayerCollision[i & 31] &= ~(1u << (j & 31));
+    }
+  };
+  aSet(pA, pB);
+  aSet(pB, pA);
+}
+
+Scene::Scene(std::string pName, int pBuildIndex) : mName(std::move(pName)), mBuildIndex(pBuildIndex) {}
+
+Scene::~Scene() {
+  // Disable everything first, then OnDestroy, then free: handlers may still look at each other.
+  for (auto& r : mRoots) r->MarkDestroyPending();
+  for (std::size_t i = 0; i < mRoots.size(); ++i) mRoots[i]->RefreshActive(true);
+  for (auto& r : mRoots) TearDown(*r);
+  mRoots.clear();
+  mExtensionOrder.clear();
+  mExtensions.clear();
+}
+
+SceneObject& Scene::CreateObject(std::string pName, SceneObject* pParent) {
+  auto aObject = std::make_unique<SceneObject>(*this, std::move(pName));
+  SceneObject& aRef = *aObject;
+  if (pParent) {
+    aRef.mParent = pParent;
+    aRef.mActiveInHierarchy = pParent->mActiveInHierarchy;
+    pParent->mChildren.push_back(std::move(aObject));
+  } else {
+    mRoots.push_back(std::move(aObject));
+  }
+  return aRef;
+}
+
+SceneObject* Scene::GetRoot(std::size_t pIndex) const {
+  return pIndex < mRoots.size() ? mRoots[pIndex].get() : nullptr;
+}
+
+SceneObject* Scene::Find(std::string_view pPath) const {
+  while (!pPath.empty() && pPath.front() == '/') pPath.remove_prefix(1);
+  if (pPath.empty()) return nullptr;
+  const auto aSlash = pPath.find('/');
+  const std::string_view aRootName = pPath.substr(0, aSlash);
+  for (const auto& r : mRoots) {
+    if (r->Name() != aRootName || r->IsDestroyPending()) continue;
+    if (aSlash == std::string_view::npos) return r.get();
+    if (SceneObject* aFound = r->Find(pPath.substr(aSlash + 1))) return aFound;
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view pTag) const {
+  SceneObject* aFound = nullptr;
+  auto aVisit = [&](auto&& aSelf, SceneObject& o) -> void {
+    if (aFound || !o.ActiveInHierarchy()) return;
+    if (o.CompareTag(pTag)) {
+      aFound = &o;
+      return;
+    }
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) aSelf(aSelf, *o.GetChild(i));
+  };
+  for (const auto& r : mRoots) aVisit(aVisit, *r);
+  return aFound;
+}
+
+void Scene::Register(Component& pComponent) { mComponents.push_back(&pComponent); }
+
+void Scene::CompleteBuild() {
+  if (mBuilt) return;
+  mBuilt = true;
+  // Awake on every component (active or not), then OnEnable on the running ones.
+  for (std::size_t i = 0; i < mComponents.size(); ++i) {
+    Component* c = mComponents[i];
+    if (!c || c->mAwoken) continue;
+    c->mAwoken = true;
+    c->Awake();
+  }
+  for (std::size_t i = 0; i < mComponents.size(); ++i) {
+    Component* c = mComponents[i];
+    if (c && !c->mDestroyPending) c->SetRunning(c->mEnabled && c->mObject->ActiveInHierarchy());
+  }
+}
+
+void Scene::UpdateComponents() {
+  // Start every running component that has not started, then Update the started ones.
+  // Components added during this pass start and update from the next frame on.
+  const std::size_t aCount = mComponents.size();
+  for (std::size_t i = 0; i < aCount; ++i) {
+    Component* c = mComponents[i];
+    if (c && c->mRunning && !c->mStarted && !c->mDestroyPending) {
+      c->mStarted = true;
+      c->Start();
+    }
+  }
+  for (std::size_t i = 0; i < aCount; ++i) {
+    Component* c = mComponents[i];
+    if (c && c->mRunning && c->mStarted && !c->mDestroyPending) c->Update();
+  }
+}
+
+void Scene::FixedStep(float pStep) {
+  for (SceneExtension* e : mExtensionOrder) e->FixedStep(pStep);
+}
+
+void Scene::Destroy(SceneObject& pObject) {
+  if (!pObject.mDestroyPending) pObject.GetScene().QueueDestroy(pObject);
+}
+
+void Scene::Destroy(Component& pComponent) {
+  if (!pComponent.mDestroyPending) pComponent.GetScene().QueueDestroy(pComponent);
+}
+
+void Scene::QueueDestroy(SceneObject& pObject) {
+  pObject.MarkDestroyPending();
+  mDestroyObjects.emplace_back(&pObject);
+}
+
+void Scene::QueueDestroy(Component& pComponent) {
+  pComponent.mDestroyPending = true;
+  mDestroyComponents.push_back(&pComponent);
+}
+
+// OnDisable and OnDestroy for a subtree already marked, children before the end of their parent.
+void Scene::TearDown(SceneObject& pObject) {
+  for (auto& c : pObject.mComponents) {
+    RoutineScheduler::StopAll(c->mId);
+    c->SetRunning(false);
+  }
+  for (auto& c : pObject.mComponents) {
+    if (c->mAwoken) c->OnDestroy();
+  }
+  for (auto& child : pObject.mChildren) TearDown(*child);
+  for (SceneExtension* e : mExtensionOrder) e->OnObjectDestroyed(pObject);
+  for (auto& c : pObject.mComponents) {
+    auto it = std::find(mComponents.begin(), mComponents.end(), c.get());
+    if (it != mComponents.end()) *it = nullptr;
+  }
+  mComponentsDirty = true;
+}
+
+void Scene::FlushDestroyed() {
+  // A handler below may destroy more; keep going until nothing is queued.
+  while (!mDestroyComponents.empty() || !mDestroyObjects.empty()) {
+    auto aComponents = std::move(mDestroyComponents);
+    mDestroyComponents.clear();
+    for (Component* c : aComponents) {
+      RoutineScheduler::StopAll(c->mId);
+      c->SetRunning(false);
+      if (c->mAwoken) c->OnDestroy();
+      auto it = std::find(mComponents.begin(), mComponents.end(), c);
+      if (it != mComponents.end()) *it = nullptr;
+      auto& aOwned = c->mObject->mComponents;
+      std::erase_if(aOwned, [c](const auto& p) { return p.get() == c; });
+    }
+    auto aObjects = std::move(mDestroyObjects);
+    mDestroyObjects.clear();
+    for (const Ref<SceneObject>& aRef : aObjects) {
+      SceneObject* o = aRef.Get();
+      if (!o) continue;  // freed with an ancestor already
+      o->RefreshActive(o->mParent ? o->mParent->mActiveInHierarchy : true);
+      TearDown(*o);
+      if (o->mParent) {
+        auto& aSiblings = o->mParent->mChildren;
+        std::erase_if(aSiblings, [o](const auto& p) { return p.get() == o; });
+      } else {
+        std::erase_if(mRoots, [o](const auto& p) { return p.get() == o; });
+      }
+    }
+    mComponentsDirty = true;
+  }
+  if (mComponentsDirty) {
+    std::erase(mComponents, nullptr);
+    mComponentsDirty = false;
+  }
+}
+
+void Scene::AdoptRoot(std::unique_ptr<SceneObject> pObject) { mRoots.push_back(std::move(pObject)); }
+
+std::unique_ptr<SceneObject> Scene::DetachRoot(SceneObject& pObject) {
+  auto it = std::find_if(mRoots.begin(), mRoots.end(), [&](const auto& r) { return r.get() == &pObject; });
+  if (it == mRoots.end()) return nullptr;
+  auto aOwned = std::move(*it);
+  mRoots.erase(it);
+  return aOwned;
+}
+
+void Scene::HandOverSurvivors(Scene& pNext) {
+  std::vector<std::unique_ptr<SceneObject>> aKeep;
+  for (auto& r : mRoots)
+    if (r->mSurvivesLoads && !r->mDestroyPending) aKeep.push_back(std::move(r));
+  std::erase(mRoots, nullptr);
+  for (auto& r : aKeep) {
+    auto aMove = [&](auto&& aSelf, SceneObject& o) -> void {
+      o.mScene = &pNext;
+      for (auto& c : o.mComponents) {
+        auto it = std::find(mComponents.begin(), mComponents.end(), c.get());
+        if (it != mComponents.end()) *it = nullptr;
+        pNext.mComponents.push_back(c.get());
+      }
+      for (auto& child : o.mChildren) aSelf(aSelf, *child);
+    };
+    aMove(aMove, *r);
+    pNext.mRoots.push_back(std::move(r));
+  }
+  std::erase(mComponents, nullptr);
+}
+
+std::size_t Scene::ComponentCount() const {
+  return static_cast<std::size_t>(std::count_if(mComponents.begin(), mComponents.end(), [](auto* c) { return c; }));
+}
+
+}  // namespace vx

@@ -1,0 +1,48 @@
+#include "platform/runtime/SceneManager.h"
+
+#include "platform/runtime/Time.h"
+
+namespace vx {
+
+SceneManager& SceneManager::Instance() {
+  static SceneManager aInstance;
+  return aInstance;
+}
+
+int SceneManager::BuildIndexOf(std::string_view pName) const {
+  for (std::size_t i = 0; i < mBuildList.size(); ++i)
+    if (mBuildList[i].mName == pName) return static_cast<int>(i);
+  return -1;
+}
+
+void SceneManager::LoadSceneAsync(int pBuildIndex) {
+  if (pBuildIndex < 0 || pBuildIndex >= static_cast<int>(mBuildList.size())) return;
+  mPendingIndex = pBuildIndex;
+  mPendingFrame = Time::FrameCount();
+}
+
+void SceneManager::CompletePendingLoad() {
+  if (mPendingIndex < 0 || Time::FrameCount() <= mPendingFrame) return;
+  const int aIndex = mPendingIndex;
+  mPendingIndex = -1;
+  // The builder throws on a bad file; the old scene stays as it was.
+  std::unique_ptr<Scene> aNext = mBuilder(mBuildList[static_cast<std::size_t>(aIndex)], aIndex);
+  Activate(std::move(aNext));
+}
+
+void SceneManager::Activate(std::unique_ptr<Scene> pScene) {
+  if (mActive) {
+    mActive->HandOverSurvivors(*pScene);
+    mActive.reset();
+  }
+  mActive = std::move(pScene);
+  mActive->CompleteBuild();
+  SceneLoaded.Raise(mActive->BuildIndex());
+}
+
+void SceneManager::UnloadAll() {
+  mActive.reset();
+  mPendingIndex = -1;
+}
+
+}  // namespace vx

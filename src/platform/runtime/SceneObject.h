@@ -1,0 +1,139 @@
+#pragma once
+// SceneObject: a named node of a scene with a transform, children and components.
+// Objects own their children and components. Destruction is deferred to the end of the frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Transform.h"
+
+namespace vx {
+
+class Component;
+class Scene;
+
+class SceneObject {
+ public:
+  SceneObject(Scene& pScene, std::string pName);
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  ~SceneObject();
+
+  const std::string& Name() const { return mName; }
+  void SetName(std::string pName) { mName = std::move(pName); }
+  const std::string& Tag() const { return mTag; }
+  void SetTag(std::string pTag) { mTag = std::move(pTag); }
+  bool CompareTag(std::string_view pTag) const { return mTag == pTag; }
+  /// Physics layer 0-31; values outside are clamped.
+  int Layer() const { return mLayer; }
+  void SetLayer(int pLayer);
+
+  bool ActiveSelf() const { return mActiveSelf; }
+  /// Active and every parent active.
+  bool ActiveInHierarchy() const { return mActiveInHierarchy; }
+  void SetActive(bool pActive);
+
+  Transform& GetTransform() { return mTransform; }
+  const Transform& GetTransform() const { return mTransform; }
+  Scene& GetScene() const { return *mScene; }
+  HandleId Id() const { return mId; }
+  bool IsDestroyPending() const { return mDestroyPending; }
+
+  SceneObject* Parent() const { return mParent; }
+  std::size_t ChildCount() const { return mChildren.size(); }
+  SceneObject* GetChild(std::size_t pIndex) const;
+  /// The direct child of that name, or nullptr.
+  SceneObject* FindChild(std::string_view pName) const;
+  /// A descendant by slash-separated relative path ("Sensors/TrajectorySensor"), or nullptr.
+  SceneObject* Find(std::string_view pPath) const;
+  /// The absolute path from the scene root: "/Court/Net".
+  std::string Path() const;
+  std::size_t SiblingIndex() const;
+  /// Moves this object under pParent (nullptr: a root of its scene), keeping its world pose when
+  /// pKeepWorldPose is set, else keeping its local values.
+  void SetParent(SceneObject* pParent, bool pKeepWorldPose = true);
+  /// Keeps this root object, with its children, across scene loads.
+  void DontDestroyOnLoad();
+  bool SurvivesLoads() const { return mSurvivesLoads; }
+
+  /// Adds a component; Awake (and OnEnable when running) fire at once unless the scene is still
+  /// being built, in which case they fire when the build completes.
+  template <class T, class... A>
+  T& AddComponent(A&&... pArgs) {
+    auto aComponent = std::make_unique<T>(std::forward<A>(pArgs)...);
+    T& aRef = *aComponent;
+    Attach(std::move(aComponent));
+    return aRef;
+  }
+  Component& AddComponent(std::unique_ptr<Component> pComponent) { return Attach(std::move(pComponent)); }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : mComponents)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(*c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> aOut;
+    for (const auto& c : mComponents)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(*c)) aOut.push_back(t);
+    return aOut;
+  }
+  /// Depth-first over this object and its descendants; inactive ones only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool pIncludeInactive = false) const {
+    if (!pIncludeInactive && !mActiveInHierarchy) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& c : mChildren)
+      if (T* t = c->GetComponentInChildren<T>(pIncludeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool pIncludeInactive = false) const {
+    std::vector<T*> aOut;
+    CollectInChildren(aOut, pIncludeInactive);
+    return aOut;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->mParent)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return mComponents; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  Component& Attach(std::unique_ptr<Component> pComponent);
+  static bool IsLive(const Component& pComponent);  // not marked for destruction
+  void RefreshActive(bool pParentActive);
+  void MarkDestroyPending();
+  template <class T>
+  void CollectInChildren(std::vector<T*>& pOut, bool pIncludeInactive) const {
+    if (!pIncludeInactive && !mActiveInHierarchy) return;
+    for (T* t : GetComponents<T>()) pOut.push_back(t);
+    for (const auto& c : mChildren) c->CollectInChildren(pOut, pIncludeInactive);
+  }
+
+  Scene* mScene;
+  std::string mName;
+  std::string mTag = "Untagged";
+  int mLayer = 0;
+  bool mActiveSelf = true;
+  bool mActiveInHierarchy = true;
+  bool mDestroyPending = false;
+  bool mSurvivesLoads = false;
+  HandleId mId;
+  Transform mTransform;
+  SceneObject* mParent = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> mChildren;
+  std::vector<std::unique_ptr<Component>> mComponents;
+};
+
+}  // namespace vx
+
+#include "platform/runtime/Component.h"

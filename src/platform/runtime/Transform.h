@@ -1,0 +1,67 @@
+#pragma once
+// Transform: an object's place relative to its parent (local) and to the world.
+// World values are derived from the parent chain on demand; writes of world values convert to local.
+#include <cstdint>
+
+#include "platform/runtime/Math.h"
+
+namespace vx {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& pObject) : mObject(&pObject) {}
+
+  SceneObject& Object() const { return *mObject; }
+  Transform* Parent() const;
+
+  Vec3 LocalPosition() const { return mLocalPosition; }
+  void SetLocalPosition(Vec3 p) { mLocalPosition = p; Touch(); }
+  Quat LocalRotation() const { return mLocalRotation; }
+  void SetLocalRotation(Quat q) { mLocalRotation = q.Normalized(); Touch(); }
+  Vec3 LocalEulerAngles() const { return mLocalRotation.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 pDegrees) { SetLocalRotation(Quat::Euler(pDegrees)); }
+  Vec3 LocalScale() const { return mLocalScale; }
+  void SetLocalScale(Vec3 s) { mLocalScale = s; Touch(); }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 pWorld);
+  Quat Rotation() const;
+  void SetRotation(Quat pWorld);
+  Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 pDegrees) { SetRotation(Quat::Euler(pDegrees)); }
+  /// The world scale, ignoring shear from rotated non-uniform parents.
+  Vec3 LossyScale() const;
+  void SetPositionAndRotation(Vec3 pPosition, Quat pRotation);
+
+  Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+  Vec3 Right() const { return Rotation() * Vec3::Right(); }
+  Vec3 Up() const { return Rotation() * Vec3::Up(); }
+
+  Vec3 TransformPoint(Vec3 pLocal) const;
+  Vec3 InverseTransformPoint(Vec3 pWorld) const;
+  Vec3 TransformDirection(Vec3 pLocal) const { return Rotation() * pLocal; }
+  Vec3 InverseTransformDirection(Vec3 pWorld) const { return Rotation().Inverse() * pWorld; }
+
+  void Translate(Vec3 pWorldOffset) { SetPosition(Position() + pWorldOffset); }
+  /// Rotates by Euler degrees in local space.
+  void Rotate(Vec3 pDegrees) { SetLocalRotation(mLocalRotation * Quat::Euler(pDegrees)); }
+  void RotateAround(Vec3 pPoint, Vec3 pAxis, float pDegrees);
+  void LookAt(Vec3 pTarget, Vec3 pUp = Vec3::Up());
+
+  /// Counts writes to this transform or any of its ancestors; lets physics tell a teleport
+  /// from its own write-back.
+  uint64_t Version() const;
+
+ private:
+  friend class SceneObject;
+  void Touch() { ++mVersion; }
+  SceneObject* mObject;
+  Vec3 mLocalPosition{};
+  Quat mLocalRotation{};
+  Vec3 mLocalScale = Vec3::One();
+  uint64_t mVersion = 0;
+};
+
+}  // namespace vx
