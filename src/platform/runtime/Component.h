@@ -49,9 +49,6 @@ class Component {
   virtual void OnTriggerExit(Collider& /*pOther*/) {}
   virtual void OnCollisionEnter(const Collision& /*pCollision*/) {}
 
-  /// The registered type name ("BallManagement"), or empty for unregistered helpers.
-  virtual std::string_view TypeName() const { return {}; }
-
   /// Starts a routine owned by this component; it stops when the component is destroyed or its
   /// object becomes inactive (disabling the component alone does not stop it).
   RoutineHandle StartRoutine(Routine pRoutine);

@@ -1,0 +1,45 @@
+#pragma once
+// Whole-program benchmarks run by `vexhurl bench NAME`. Each registers itself with
+// VX_REGISTER_BENCH; the command prints the benchmark's own lines, then as its last line
+//   NAME median_us=<µs> p99_us=<µs> ratio=<to its limit> rss_mib=<MiB>
+// leaving out the fields that do not apply.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx::app {
+
+struct BenchReport {
+  std::optional<double> mMedianUs;
+  std::optional<double> mP99Us;
+  std::optional<double> mRatio;
+  std::optional<double> mRssMib;
+};
+
+struct BenchOptions {
+  int mIterations = 0;  // 0: the benchmark's own default
+  unsigned mSeed = 7;
+};
+
+class BenchCommand {
+ public:
+  /// Runs the benchmark; returns 0 on success. Lines it prints go before the summary line.
+  using Function = std::function<int(const BenchOptions&, BenchReport&)>;
+  static bool Add(std::string pName, std::string pDescription, Function pFunction);
+  /// Runs the named benchmark and prints its summary; exit code 2 for an unknown name.
+  static int Run(const std::string& pName, const BenchOptions& pOptions);
+  static std::vector<std::string> Names();
+  static std::string SummaryLine(const std::string& pName, const BenchReport& pReport);
+
+  /// Timing helpers for benchmark bodies.
+  static double Median(std::vector<double> pSamples);
+  static double Percentile(std::vector<double> pSamples, double pFraction);
+  /// The peak resident memory of this process so far, in MiB.
+  static double PeakRssMib();
+};
+
+}  // namespace vx::app
+
+#define VX_REGISTER_BENCH(ID, NAME, DESCRIPTION, FUNCTION) \
+  [[maybe_unused]] static const bool kBench_##ID = ::vx::app::BenchCommand::Add(NAME, DESCRIPTION, FUNCTION)
