@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
-#include <fmt/core.h>
 
 #include "platform/BuildInfo.h"
 

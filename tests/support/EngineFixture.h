@@ -32,6 +32,12 @@ class EngineFixture : public ::testing::Test {
 
   /// The scene under test; objects made before Build() awake together when it runs.
   Scene& GetScene() { return mPending ? *mPending : *SceneManager::Instance().ActiveScene(); }
+  /// Puts pScene (from a file, say) in place of the empty scene; it becomes active at Build().
+  Scene& UseScene(std::unique_ptr<Scene> pScene) {
+    mOwnedUntilBuilt = std::move(pScene);
+    mPending = mOwnedUntilBuilt.get();
+    return *mPending;
+  }
   /// Makes the scene active: Awake on every component, then OnEnable on the running ones.
   void Build() {
     if (!mOwnedUntilBuilt) return;

@@ -19,7 +19,7 @@ class ComponentRegistry {
     std::string mName;
     std::type_index mType;
     std::function<std::unique_ptr<Component>()> mMake;
-    /// Reads the component's fields from its scene-file object (the key "type" is skipped).
+    /// Reads the component's fields from its scene-file object ("type" and "enabled" are the loader's).
     std::function<void(const Json&, Component&, ReadContext&)> mRead;
   };
 
@@ -29,11 +29,11 @@ class ComponentRegistry {
     Entry aEntry{std::move(pName), std::type_index(typeid(T)), [] { return std::make_unique<T>(); },
                  [](const Json& j, Component& c, ReadContext& ctx) {
                    if constexpr (DescribedRecord<T>) {
-                     FieldTable<T>::Get().Read(j, static_cast<T&>(c), ctx, "type");
+                     FieldTable<T>::Get().Read(j, static_cast<T&>(c), ctx, {"type", "enabled"});
                    } else {
                      for (auto it = j.begin(); it != j.end(); ++it)
-                       if (it.key() != "type") {
-                         ctx.mField = it.key();
+                       if (it.key() != "type" && it.key() != "enabled") {
+                         ctx.mField += "." + it.key();
                          ctx.Fail("unknown field");
                        }
                    }

@@ -5,7 +5,9 @@
 // Supported field types: int, float, bool, std::string, Vec2, Vec3, Color, enums listed with
 // VX_ENUM_NAMES, Ref<SceneObject>, Ref<SomeComponent>, TemplateRef, std::vector, std::array,
 // std::map<std::string, T>, and records that have their own DescribeFields.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@
 #include "platform/io/ReadContext.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
+#include "platform/runtime/SceneObject.h"
 
 namespace vx {
 
@@ -52,12 +55,13 @@ class FieldTable {
     return *this;
   }
   /// Reads every member of pJson into pTarget; an unknown name is an error. pSkip names keys that
-  /// the caller has read itself ("type").
-  void Read(const Json& pJson, T& pTarget, ReadContext& pContext, std::string_view pSkip = {}) const {
+  /// the caller reads itself ("type", "enabled").
+  void Read(const Json& pJson, T& pTarget, ReadContext& pContext,
+            std::initializer_list<std::string_view> pSkip = {}) const {
     if (!pJson.is_object()) pContext.Fail("expected an object");
     const std::string aOuterField = pContext.mField;
     for (auto it = pJson.begin(); it != pJson.end(); ++it) {
-      if (it.key() == pSkip) continue;
+      if (std::find(pSkip.begin(), pSkip.end(), it.key()) != pSkip.end()) continue;
       pContext.mField = aOuterField.empty() ? it.key() : aOuterField + "." + it.key();
       const Entry* aEntry = FindField(it.key());
       if (!aEntry) pContext.Fail("unknown field");

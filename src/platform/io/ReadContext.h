@@ -29,17 +29,24 @@ class ReadContext {
 
   [[noreturn]] void Fail(const std::string& pWhat) const { throw SceneFileError(mFile, mObjectPath, mField, pWhat); }
 
-  /// Runs after all objects of the file exist (reference resolution). The location is kept for errors.
+  /// Reading another file (a template) inside this one: messages and "~/" paths follow it.
+  void SetFile(std::string pFile) { mFile = std::move(pFile); }
+
+  /// Runs after all objects exist (reference resolution), with the file, file root and location
+  /// it was deferred at.
   void Defer(std::function<void(ReadContext&)> pResolve) {
-    mDeferred.push_back({mObjectPath, mField, std::move(pResolve)});
+    mDeferred.push_back({mFile, mFileRoot, mObjectPath, mField, std::move(pResolve)});
   }
   void RunDeferred();
 
   /// Finds an object by a reference path: "/A/B" in the scene, "~/A/B" (or "~") from the file root.
-  SceneObject* ResolvePath(const std::string& pPath) const;
+  /// Fails when a step of the path names two siblings (the path would be ambiguous).
+  SceneObject* ResolvePath(const std::string& pPath);
 
  private:
   struct Deferred {
+    std::string mFile;
+    SceneObject* mFileRoot;
     std::string mObjectPath, mField;
     std::function<void(ReadContext&)> mResolve;
   };

@@ -85,9 +85,12 @@ struct Quat {
     float n = std::sqrt(x * x + y * y + z * z + w * w);
     return n > 0 ? Quat{x / n, y / n, z / n, w / n} : Identity();
   }
+  /// Degrees between two rotations. atan2 keeps small angles exact where acos of a dot product
+  /// near 1 would not.
   static float Angle(Quat a, Quat b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+    const Quat d = a.Inverse() * b;
+    const float aSin = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return 2.0f * std::atan2(aSin, std::fabs(d.w)) * kRadToDeg;
   }
   static Quat Slerp(Quat a, Quat b, float t);
 };

@@ -1,6 +1,7 @@
 #include "platform/runtime/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vx {
 
@@ -77,17 +78,25 @@ void Scene::Register(Component& pComponent) { mComponents.push_back(&pComponent)
 void Scene::CompleteBuild() {
   if (mBuilt) return;
   mBuilt = true;
-  // Awake on every component (active or not), then OnEnable on the running ones.
-  for (std::size_t i = 0; i < mComponents.size(); ++i) {
-    Component* c = mComponents[i];
+  AwakeAndEnable(std::vector<Component*>(mComponents));
+}
+
+void Scene::EndBatch() {
+  if (mBatchDepth == 0 || --mBatchDepth > 0) return;
+  AwakeAndEnable(std::exchange(mBatch, {}));
+}
+
+// Awake on every component (active or not), then OnEnable on the running ones. A component
+// destroyed by an earlier Awake is skipped (the list holds no freed pointers: frees wait for the
+// end of the frame).
+void Scene::AwakeAndEnable(const std::vector<Component*>& pComponents) {
+  for (Component* c : pComponents) {
     if (!c || c->mAwoken) continue;
     c->mAwoken = true;
     c->Awake();
   }
-  for (std::size_t i = 0; i < mComponents.size(); ++i) {
-    Component* c = mComponents[i];
+  for (Component* c : pComponents)
     if (c && !c->mDestroyPending) c->SetRunning(c->mEnabled && c->mObject->ActiveInHierarchy());
-  }
 }
 
 void Scene::UpdateComponents() {

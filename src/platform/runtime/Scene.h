@@ -78,6 +78,12 @@ class Scene {
   /// Awake on every component, then OnEnable on the running ones.
   void CompleteBuild();
 
+  /// Components attached between BeginBatch and EndBatch (in a built scene) awake together at
+  /// EndBatch, after all their fields are set: how template copies are made.
+  void BeginBatch() { ++mBatchDepth; }
+  void EndBatch();
+  bool InBatch() const { return mBatchDepth > 0; }
+
   /// Start (once) and Update of every running component.
   void UpdateComponents();
   /// One fixed step for every extension.
@@ -109,6 +115,7 @@ class Scene {
   friend class SceneObject;
   friend class Component;
   void Register(Component& pComponent);
+  void AwakeAndEnable(const std::vector<Component*>& pComponents);
   void AdoptRoot(std::unique_ptr<SceneObject> pObject);
   std::unique_ptr<SceneObject> DetachRoot(SceneObject& pObject);
   void QueueDestroy(SceneObject& pObject);
@@ -122,6 +129,8 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> mRoots;
   std::vector<Component*> mComponents;  // every live component, in creation order
   bool mComponentsDirty = false;
+  int mBatchDepth = 0;
+  std::vector<Component*> mBatch;  // attached during a batch, waiting for EndBatch
   std::vector<Ref<SceneObject>> mDestroyObjects;
   std::vector<Component*> mDestroyComponents;
   std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> mExtensions;

@@ -123,7 +123,9 @@ Component& SceneObject::Attach(std::unique_ptr<Component> pComponent) {
   c.mId = HandleTable::Acquire(&c);
   mComponents.push_back(std::move(pComponent));
   mScene->Register(c);
-  if (mScene->IsBuilt()) {
+  if (mScene->IsBuilt() && mScene->InBatch()) {
+    mScene->mBatch.push_back(&c);
+  } else if (mScene->IsBuilt()) {
     c.mAwoken = true;
     c.Awake();
     if (!c.mDestroyPending) c.SetRunning(mActiveInHierarchy && c.mEnabled);
