@@ -21,12 +21,18 @@ class SettingsStore {
     Value mValue;
   };
 
-  /// The store the game uses: settings.db in the data folder; opened on first use.
+  /// The store the game uses: settings.db in the data folder (DataFolder::Current()); opened on
+  /// first use, and opened again when another data folder becomes current.
   static SettingsStore& Instance();
-  /// Points Instance() at another folder (tests, --data-dir); closes the open store.
+  /// Points Instance() at another folder (tests, --data-dir) by making it the current data
+  /// folder; closes the open store.
   static void UseFolder(const std::filesystem::path& pFolder);
+  /// Closes the store behind Instance() (it reopens on next use); the log is checkpointed on close.
+  static void CloseInstance();
 
-  /// Opens (creating when absent) the store file at pPath.
+  /// Opens (creating when absent) the store file at pPath. A file that cannot be read as a store
+  /// is moved aside as <file>.corrupt-<UTC time>, with its -wal and -shm, and one line goes to
+  /// stderr. When not even a fresh file can be made, the store lives in memory for this run.
   explicit SettingsStore(const std::filesystem::path& pPath);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -39,18 +45,25 @@ class SettingsStore {
   std::optional<Value> Get(const std::string& pKey);
   bool HasKey(const std::string& pKey);
 
-  void SetInt(const std::string& pKey, int32_t pValue);
-  void SetFloat(const std::string& pKey, float pValue);
-  void SetString(const std::string& pKey, const std::string& pValue);
-  void DeleteKey(const std::string& pKey);
+  /// Each write is committed before it returns; false (with one line on stderr) when it could
+  /// not be, e.g. another copy of the game held the store for longer than the busy timeout.
+  bool SetInt(const std::string& pKey, int32_t pValue);
+  bool SetFloat(const std::string& pKey, float pValue);
+  bool SetString(const std::string& pKey, const std::string& pValue);
+  bool Set(const std::string& pKey, const Value& pValue);
+  bool DeleteKey(const std::string& pKey);
   /// Erases every key.
-  void DeleteAll();
+  bool DeleteAll();
   /// Every key with its value, ordered by key.
   std::vector<Row> List();
 
   /// Folds the write-ahead log into the main file (scene loads and exit; never mid-match).
   void Checkpoint();
   const std::filesystem::path& FilePath() const;
+  /// True when no file could be used and the values last only as long as this run.
+  bool InMemoryOnly() const;
+  /// "int", "float" or "string".
+  static const char* TypeName(const Value& pValue);
 
  private:
   class Impl;
