@@ -1,0 +1,52 @@
+#pragma once
+// GameEventManager: the hub of game-wide notifications: pausing, resuming, and a player claiming or
+// leaving a ball. The events and the pause flag are class-wide and outlive every scene, so a
+// subscriber must unsubscribe when it becomes inactive.
+#include <map>
+#include <vector>
+
+#include "core/EventOf.h"
+#include "core/PlayerStats.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Ref.h"
+
+namespace vx {
+
+class GameEventManager : public Component {
+ public:
+  using PauseGame = void();
+  using ResumeGame = void();
+  using BallClaimed = void(int pPlayerId, int pBallId);
+  using BallLeft = void(int pPlayerId, int pBallId);
+
+  /// The first manager created; a later scene's manager takes over once it is gone.
+  static inline Ref<GameEventManager> mInstance;
+
+  static inline EventOf<PauseGame> OnPause;
+  static inline EventOf<ResumeGame> OnResume;
+  static inline EventOf<BallClaimed> OnPlayerClaimingBall;
+  static inline EventOf<BallLeft> OnPlayerLeavingBall;
+
+  /// Set by GamePaused, cleared by GameResumed.
+  static inline bool mGamePaused = false;
+
+  /// The roster's profiles by player id, taken at start; owned by the roster, valid for its scene.
+  std::map<int, PlayerStats::PlayerProfile*>* mPlayerProfiles = nullptr;
+  /// The ball profiles by ball id, taken at start; owned by ball management, valid for its scene.
+  std::vector<BallProfile>* mBallProfiles = nullptr;
+
+  /// Pauses only when someone listens: with no subscriber to OnPause nothing changes.
+  static void GamePaused();
+  /// Resumes only when someone listens: with no subscriber to OnResume nothing changes.
+  static void GameResumed();
+  /// Called every physics step in which a ball is inside a player's claim volume. Raises nothing:
+  /// the bots' chase stays as it is while a ball is only being claimed.
+  static void ClaimingBall(int pPlayerId, int pBallId);
+  /// The counterpart for a player leaving a ball; raises nothing either.
+  static void LeavingBall(int pPlayerId, int pBallId);
+
+  void Awake() override;
+  void Start() override;
+};
+
+}  // namespace vx

@@ -1,0 +1,113 @@
+#pragma once
+// PlayerStats: the match roster. It holds one PlayerProfile per participating player, the record
+// through which ball play, bots, powers, the coordinator and the match flow see a player, and hands
+// the profiles to every other component (by list, or by player id through the map).
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/CSVReader.h"
+#include "platform/io/FieldTable.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Ref.h"
+#include "powers/PowerHandler.h"
+
+namespace vx {
+
+class BallManagement;
+class BotDifficultySettings;
+class BotShooting;
+class Collider;
+class PlayerCoordinator;
+class PseudoNetworkScript;
+class Tag_PlayerMovement;
+class TextLabel3D;
+class VX_BotMovement;
+/// One ball's record. Ball management owns the records (its list, indexed by ball id) and names
+/// this type as BallManagement::BallProfile; declared here so a profile can point at its ball.
+struct BallProfile;
+
+class PlayerStats : public Component {
+ public:
+  /// One participant of a match. A new profile has every field zero, false or none.
+  struct PlayerProfile {
+    std::string mName;
+    /// A bot's running speed, world units per second, from its bot level.
+    float mSpeed = 0;
+    Ref<SceneObject> mPlayer;
+    int mPlayerID = 0;
+    int mTeam = 0;
+    Ref<SceneObject> mModel;
+    Color mTeamColor = Color::Clear();
+    Color mPlayerColor = Color::Clear();
+    /// +1 for each opponent this player hits, -1 each time this player is hit.
+    int mPlayerPoints = 0;
+    int mPlayerHitPoints = 0;
+    int mPlayerKillPoints = 0;
+    /// None for the human player.
+    Ref<VX_BotMovement> mBotMovement;
+    /// None for the bots.
+    Ref<Tag_PlayerMovement> mPlayerMovement;
+    /// The ball this player holds: a record in ball management's list, valid for the scene; null
+    /// for none.
+    BallProfile* mHeldBall = nullptr;
+    bool mPlayerHolder = false;
+    /// Holds a ball now; a holding player cannot take or attract another ball.
+    bool mPlayerHolding = false;
+    Ref<TextLabel3D> mNameDisplay;
+    Ref<TextLabel3D> mPointDisplay;
+    /// The free ball a bot is running for; -1 for none.
+    int mChasingBallId = 0;
+    Ref<BotShooting> mBotShooting;
+    Ref<SceneObject> mHeadPlace;
+    PowerHandler::BallPowers mBallPowersActivated = PowerHandler::BallPowers::None;
+    PowerHandler::BallPowers mBallPowerSelected = PowerHandler::BallPowers::None;
+    PowerHandler::BallPowers mSecondaryBallPowerSelected = PowerHandler::BallPowers::None;
+    PowerHandler::PlayerPowers mPlayerPowersActivated = PowerHandler::PlayerPowers::None;
+    PowerHandler::PlayerPowers mPlayerPowersSelected = PowerHandler::PlayerPowers::None;
+    PowerHandler::PlayerPowers mSecondaryPlayerPowerSelected = PowerHandler::PlayerPowers::None;
+    int mBallPowerCount = 0;
+    int mSecBallPowerCount = 0;
+    int mPlayerPowerCount = 0;
+    int mSecPlayerPowerCount = 0;
+    /// A free ball is being drawn into this player's hands.
+    bool mBallAttracting = false;
+
+    /// The fields a scene may set (the practice scene lists its profiles). The links to other
+    /// components are filled from the bodies by the roster, never from the file.
+    static void DescribeFields(FieldTable<PlayerProfile>& pTable);
+  };
+
+  /// The first roster created; a later scene's roster takes over once it is gone.
+  static inline Ref<PlayerStats> mInstance;
+
+  // Set in the scene.
+  Ref<SceneObject> mBlueBotParent;
+  Ref<SceneObject> mRedBotParent;
+  Ref<BallManagement> mBallManagement;
+  Ref<SceneObject> mPlayer;
+  Ref<PseudoNetworkScript> mNetworkBox;
+  /// The participants; index 0 is the human player. Owns the records: the map points into it, so
+  /// the list is not resized once the map has been built.
+  std::vector<PlayerProfile> mPlayerProfiles;
+  std::vector<Ref<SceneObject>> mBluePlayerNameDisplay;
+  std::vector<Ref<SceneObject>> mRedPlayerNameDisplay;
+  Ref<BotDifficultySettings> mBotDifficultySetting;
+  Ref<PlayerCoordinator> mPlayerCoordinator;
+  Ref<CSVReader> mCSVReader;
+  Ref<Collider> mBlueAttackArea;
+  Ref<Collider> mBlueDefenceArea;
+  Ref<Collider> mRedAttackArea;
+  Ref<Collider> mRedDefenceArea;
+
+  /// The profiles of mPlayerProfiles by mPlayerID.
+  std::map<int, PlayerProfile*> mPlayerProfileAccessor;
+
+  /// Rebuilds mPlayerProfileAccessor from mPlayerProfiles.
+  void SetUpDictionary();
+
+  void Awake() override;
+};
+
+}  // namespace vx

@@ -1,0 +1,7 @@
+#include "flow/UIManager.h"
+
+namespace vx {
+
+void UIManager::GameOver(int /*pSide*/) {}
+
+}  // namespace vx

@@ -1,0 +1,7 @@
+#include "services/AnalyticsManager.h"
+
+namespace vx {
+
+void AnalyticsManager::SetupPlayerPoints(int /*pPlayerPoints*/, int /*pRank*/) {}
+
+}  // namespace vx

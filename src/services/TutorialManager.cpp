@@ -1,0 +1,7 @@
+#include "services/TutorialManager.h"
+
+namespace vx {
+
+void TutorialManager::PowerUseTutSteps(int /*pStep*/) {}
+
+}  // namespace vx
