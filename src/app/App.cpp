@@ -1,20 +1,103 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/core.h>
 
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "app/BenchCommand.h"
+#include "app/GameLoop.h"
+#include "app/PrefsCommand.h"
 #include "platform/BuildInfo.h"
+#include "platform/runtime/Random.h"
+#include "platform/store/DataFolder.h"
 
 namespace vx::app {
 
+namespace {
+
+// Options that later work fills; declared now so scripts can rely on the names.
+struct Reserved {
+  std::string mMode;
+  int mMatches = 0;
+  bool mAutoplay = false;
+  int mAutopilotSkill = -1;
+  std::string mLogEvents;
+};
+
+int NotYet(const char* pOption) {
+  fmt::print(stderr, "vexhurl: {} is not available yet in this version\n", pOption);
+  return 2;
+}
+
+}  // namespace
+
 int Main(int argc, char** argv) {
-  CLI::App aApp{"Vexhurl: a 3D dodgeball arena game", "vexhurl"};
+  CLI::App aApp{"Vexhurl: a 3D dodgeball arena game.", "vexhurl"};
   aApp.set_version_flag("--version", build::kVersion);
+  aApp.require_subcommand(0, 1);
+
+  GameLoop::Options aRun;
+  std::string aDataDir;
+  std::optional<uint64_t> aSeed;
+  Reserved aReserved;
+  aApp.add_flag("--headless", aRun.mHeadless, "Run without a window, sound or GPU");
+  aApp.add_option("--frames", aRun.mFrames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+  aApp.add_option("--dt", aRun.mFixedDt, "Seconds per headless frame (default 1/60)")->check(CLI::Range(0.0001, 1.0));
+  aApp.add_option("--seed", aSeed, "Seed of the random source");
+  aApp.add_option("--data-dir", aDataDir, "Folder of settings.db, analytics.jsonl, notifications.json");
+  aApp.add_option("--scene", aRun.mScene, "Open this scene directly: a name from scenes.json or a scene file");
+  aApp.add_option("--window", aRun.mWindowSize, "Window size, WIDTHxHEIGHT (default 1280x720)");
+  aApp.add_flag("--fullscreen", aRun.mFullscreen, "Start in full screen (F11 toggles)");
+  aApp.add_option("--screenshot", aRun.mScreenshot, "Render, save a PNG of the last frame, exit");
+  aApp.add_option("--mode", aReserved.mMode, "Match mode: league, death or 1v1")
+      ->check(CLI::IsMember({"league", "death", "1v1"}));
+  aApp.add_option("--matches", aReserved.mMatches, "Whole matches to play, then exit")->check(CLI::PositiveNumber);
+  aApp.add_flag("--autoplay", aReserved.mAutoplay, "Let the autopilot play the human player");
+  aApp.add_option("--autopilot-skill", aReserved.mAutopilotSkill, "How well the autopilot aims and dodges")
+      ->check(CLI::Range(0, 100));
+  aApp.add_option("--log-events", aReserved.mLogEvents, "Write one JSON line per game event to this file");
+
+  CLI::App* aPrefs = aApp.add_subcommand("prefs", "The settings store: list | get KEY | set KEY int|float|string VALUE | wipe");
+  std::vector<std::string> aPrefsArgs;
+  aPrefs->add_option("args", aPrefsArgs, "Action and its arguments")->expected(0, 4);
+  aPrefs->fallthrough();  // --data-dir and friends may follow the action
+  CLI::App* aNotifications = aApp.add_subcommand("notifications", "List the scheduled local notifications");
+  CLI::App* aBench = aApp.add_subcommand("bench", "Run a whole-program benchmark");
+  std::string aBenchName;
+  BenchOptions aBenchOptions;
+  aBench->add_option("name", aBenchName, "Benchmark: " + [] {
+    std::string s;
+    for (const auto& n : BenchCommand::Names()) s += (s.empty() ? "" : ", ") + n;
+    return s;
+  }())->required();
+  aBench->add_option("--iterations", aBenchOptions.mIterations, "Iterations (default: the benchmark's own)")
+      ->check(CLI::PositiveNumber);
+
   try {
     aApp.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return aApp.exit(e) == 0 ? 0 : 2;
   }
-  return 0;
+
+  if (!aReserved.mMode.empty()) return NotYet("--mode");
+  if (aReserved.mMatches) return NotYet("--matches");
+  if (aReserved.mAutoplay) return NotYet("--autoplay");
+  if (aReserved.mAutopilotSkill >= 0) return NotYet("--autopilot-skill");
+  if (!aReserved.mLogEvents.empty()) return NotYet("--log-events");
+
+  // The folder of settings, analytics and reminders; a --data-dir that cannot be made is an error.
+  if (!DataFolder::Use(aDataDir) && !aDataDir.empty()) return 2;
+  if (aSeed) Random::Seed(*aSeed);
+  aBenchOptions.mSeed = aSeed ? static_cast<unsigned>(*aSeed) : 7u;
+
+  if (aPrefs->parsed()) return RunPrefsCommand(aPrefsArgs, std::cout, std::cerr);
+  if (aNotifications->parsed()) return NotYet("notifications");
+  if (aBench->parsed()) return BenchCommand::Run(aBenchName, aBenchOptions);
+  return GameLoop::Run(aRun);
 }
 
 }  // namespace vx::app

@@ -1,0 +1,24 @@
+#pragma once
+// GameLoop: loads the first scene and runs frames until the program is asked to stop, the frame
+// budget (--frames) is spent, or the window closes.
+#include <optional>
+#include <string>
+
+namespace vx::app {
+
+class GameLoop {
+ public:
+  struct Options {
+    bool mHeadless = false;
+    std::optional<int> mFrames;       // stop after this many frames
+    float mFixedDt = 1.0f / 60.0f;    // seconds per headless frame
+    std::string mScene;               // a build-list name or a scene file; the splash when empty
+    std::string mWindowSize;          // "WIDTHxHEIGHT"
+    bool mFullscreen = false;
+    std::string mScreenshot;          // PNG written after the last frame
+  };
+  /// Returns the exit code: 0, 1 for a bad scene file, 2 for bad arguments.
+  static int Run(const Options& pOptions);
+};
+
+}  // namespace vx::app
