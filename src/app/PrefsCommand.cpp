@@ -37,17 +37,17 @@ std::optional<T> ParseNumber(std::string_view pText) {
 
 std::optional<SettingsStore::Value> ParseValue(const std::string& pType, const std::string& pText, std::string& pError) {
   if (pType == "int") {
-    if (auto v = ParseNumber<int32_t>(pText)) return SettingsStore::Value(*v);
+    if (auto v = ParseNumber<int32_t>(pText)) return std::optional<SettingsStore::Value>(std::in_place, std::in_place_type<int32_t>, *v);
     pError = fmt::format("\"{}\" is not a 32-bit integer (from {} to {})", pText, INT32_MIN, INT32_MAX);
     return std::nullopt;
   }
   if (pType == "float") {
     auto v = ParseNumber<float>(pText);
-    if (v && !std::isnan(*v)) return SettingsStore::Value(*v);
+    if (v && !std::isnan(*v)) return std::optional<SettingsStore::Value>(std::in_place, std::in_place_type<float>, *v);
     pError = fmt::format("\"{}\" is not a 32-bit float (a finite number in range, inf or -inf)", pText);
     return std::nullopt;
   }
-  if (pType == "string") return SettingsStore::Value(pText);
+  if (pType == "string") return std::optional<SettingsStore::Value>(std::in_place, std::in_place_type<std::string>, pText);
   pError = fmt::format("unknown type \"{}\" (int, float or string)", pType);
   return std::nullopt;
 }

@@ -24,7 +24,7 @@ enum : int { kTypeInt = 0, kTypeFloat = 1, kTypeString = 2 };
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings ("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " type INTEGER NOT NULL CHECK (type IN (0, 1, 2)),"
+    " type INTEGER NOT NULL CHECK (type BETWEEN 0 AND 2),"
     " value NOT NULL"
     ") WITHOUT ROWID";
 
@@ -62,17 +62,19 @@ std::optional<SettingsStore::Value> ReadValue(sqlite3_stmt* pStatement, int pTyp
   if (pType == kTypeString) {
     if (aStorage != SQLITE_TEXT) return std::nullopt;
     const auto* aText = reinterpret_cast<const char*>(sqlite3_column_text(pStatement, pColumn));
-    return SettingsStore::Value(std::string(aText ? aText : "", sqlite3_column_bytes(pStatement, pColumn)));
+    return std::optional<SettingsStore::Value>(std::in_place, std::in_place_type<std::string>, aText ? aText : "",
+                                               sqlite3_column_bytes(pStatement, pColumn));
   }
   if (aStorage != SQLITE_INTEGER) return std::nullopt;
   const sqlite3_int64 aNumber = sqlite3_column_int64(pStatement, pColumn);
   if (pType == kTypeInt) {
     if (aNumber < INT32_MIN || aNumber > INT32_MAX) return std::nullopt;
-    return SettingsStore::Value(static_cast<int32_t>(aNumber));
+    return std::optional<SettingsStore::Value>(std::in_place, std::in_place_type<int32_t>, static_cast<int32_t>(aNumber));
   }
   if (pType == kTypeFloat) {
     if (aNumber < 0 || aNumber > UINT32_MAX) return std::nullopt;
-    return SettingsStore::Value(std::bit_cast<float>(static_cast<uint32_t>(aNumber)));
+    return std::optional<SettingsStore::Value>(std::in_place, std::in_place_type<float>,
+                                               std::bit_cast<float>(static_cast<uint32_t>(aNumber)));
   }
   return std::nullopt;
 }

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
-#include <regex>
 #include <set>
 
 #include "platform/store/DataFolder.h"
@@ -24,6 +24,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::StoreTestFolder;
+
+// settings.db.corrupt-YYYYMMDDTHHMMSSZ: a UTC stamp that sorts by time.
+bool IsAsideName(const std::string& pName) {
+  const std::string kPrefix = "settings.db.corrupt-";
+  if (pName.size() != kPrefix.size() + 16 || pName.rfind(kPrefix, 0) != 0) return false;
+  const std::string aStamp = pName.substr(kPrefix.size());
+  for (std::size_t i = 0; i < aStamp.size(); ++i) {
+    const char aWant = i == 8 ? 'T' : i == 15 ? 'Z' : 'd';
+    if (aWant == 'd' ? !std::isdigit(static_cast<unsigned char>(aStamp[i])) : aStamp[i] != aWant) return false;
+  }
+  return true;
+}
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -232,7 +244,6 @@ TEST_F(SettingsStoreTest, UnusableFilesAreMovedAsideAndAFreshStoreIsMade) {
       {"a folder in place of the file", [](const fs::path& p) { fs::create_directory(p); }, false},
       {"another program's database", [](const fs::path& p) { WriteForeignDatabase(p); }, true},
   };
-  const std::regex kAsideName(R"(settings\.db\.corrupt-\d{8}T\d{6}Z)");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.mName);
     fs::remove_all(mFolder.Path());
@@ -249,7 +260,7 @@ TEST_F(SettingsStoreTest, UnusableFilesAreMovedAsideAndAFreshStoreIsMade) {
 
     const std::vector<std::string> aAside = AsideFiles();
     ASSERT_EQ(aAside.size(), 1u);
-    EXPECT_TRUE(std::regex_match(aAside[0], kAsideName)) << aAside[0];
+    EXPECT_TRUE(IsAsideName(aAside[0])) << aAside[0];
     if (c.mCompareBytes) {
       EXPECT_TRUE(StoreTestFolder::ReadFile(mFolder / aAside[0]) == aBefore) << "the moved file was changed";
     }
