@@ -1,0 +1,1086 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace vx {
+
+namespace {
+
+// Solid contacts count as begun below distance 0 and as held while closer than Bullet's breaking
+// threshold, so a resting body that jitters around 0 does not report a new contact every step.
+constexpr float kHoldDistance = 0.02f;
+// How deep a swept body is placed into what it would have passed through, so that the step's
+// collision pass sees a real overlap (and reports it) and the solver bounces it.
+constexpr float kSweepDepth = 0.01f;
+
+btScalar CombineRestitution(const btCollisionObject* pA, const btCollisionObject* pB) {
+  return std::max(pA->getRestitution(), pB->getRestitution());
+}
+btScalar CombineFriction(const btCollisionObject* pA, const btCollisionObject* pB) {
+  return (pA->getFriction() + pB->getFriction()) * 0.5f;
+}
+
+const PhysicsEntry* EntryOf(const btBroadphaseProxy* pProxy) {
+  const auto* aObject = static_cast<const btCollisionObject*>(pProxy->m_clientObject);
+  return aObject ? static_cast<const PhysicsEntry*>(aObject->getUserPointer()) : nullptr;
+}
+
+// Which pairs the broadphase keeps: layers that touch, never two parts of one owner, never two
+// static objects, and solid pairs only when one side is dynamic (kinematic and static solids do
+// nothing to each other).
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* pA, btBroadphaseProxy* pB) const override {
+    if (!(pA->m_collisionFilterGroup & pB->m_collisionFilterMask) || !(pB->m_collisionFilterGroup & pA->m_collisionFilterMask))
+      return false;
+    const PhysicsEntry* a = EntryOf(pA);
+    const PhysicsEntry* b = EntryOf(pB);
+    if (!a || !b) return true;
+    if (a->mOwnerKey == b->mOwnerKey) return false;
+    if (a->mMobility == Mobility::Static && b->mMobility == Mobility::Static) return false;
+    if (a->mMobility == Mobility::Dynamic || b->mMobility == Mobility::Dynamic) return true;
+    return a->mTrigger || b->mTrigger;
+  }
+};
+
+bool SameSpec(const Collider::Shape& a, const Collider::Shape& b) {
+  return a.mKind == b.mKind && a.mCenter.x == b.mCenter.x && a.mCenter.y == b.mCenter.y && a.mCenter.z == b.mCenter.z &&
+         a.mHalfExtents.x == b.mHalfExtents.x && a.mHalfExtents.y == b.mHalfExtents.y &&
+         a.mHalfExtents.z == b.mHalfExtents.z && a.mRadius == b.mRadius && a.mHeight == b.mHeight && a.mAxis == b.mAxis;
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+bool IsIdentity(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-7f;
+}
+
+float SmallestSize(const ScaledShape& s) {
+  switch (s.mKind) {
+    case Collider::Shape::Kind::Box:
+      return std::min({s.mHalfExtents.x(), s.mHalfExtents.y(), s.mHalfExtents.z()});
+    case Collider::Shape::Kind::Sphere:
+    case Collider::Shape::Kind::Capsule:
+      return s.mRadius;
+  }
+  return s.mRadius;
+}
+
+bool IsUnder(const SceneObject& pObject, const SceneObject* pRoot) {
+  for (const SceneObject* o = &pObject; o; o = o->Parent())
+    if (o == pRoot) return true;
+  return false;
+}
+
+btTransform BodyPoseOf(const RigidBody& pBody) {
+  const Transform& t = pBody.GetTransform();
+  return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
+}
+
+template <class F>
+void SendTo(SceneObject& pObject, F&& pCall) {
+  // By index: a handler may add components.
+  const auto& aComponents = pObject.Components();
+  for (std::size_t i = 0; i < aComponents.size(); ++i) {
+    Component* c = aComponents[i].get();
+    if (c->IsActiveAndEnabled()) pCall(*c);
+  }
+}
+
+}  // namespace
+
+// The collider's own object, then the object of the body that owns it when that is another one.
+template <class F>
+void PhysicsWorld::Impl::SendToSide(const ColliderState& pState, F&& pCall) {
+  SceneObject& aOwn = pState.mCollider->GetObject();
+  SendTo(aOwn, pCall);
+  if (pState.mOwner && pState.mCollider->mState == &pState) {
+    SceneObject& aBodyObject = pState.mOwner->mBody->GetObject();
+    if (&aBodyObject != &aOwn) SendTo(aBodyObject, pCall);
+  }
+}
+
+bool PhysicsWorld::Impl::Alive(const Collider* pCollider, uint32_t pSerial) {
+  return pCollider->mState && pCollider->mState->mSerial == pSerial;
+}
+
+// ---- AncestorChain ----
+
+void AncestorChain::Capture(const SceneObject& pObject) {
+  mCount = 0;
+  for (const SceneObject* o = &pObject; o && mCount < kDepth; o = o->Parent()) mObjects[mCount++] = o;
+}
+
+bool AncestorChain::Matches(const SceneObject& pObject) const {
+  int i = 0;
+  for (const SceneObject* o = &pObject; o && i < kDepth; o = o->Parent(), ++i)
+    if (i >= mCount || mObjects[i] != o) return false;
+  return i == mCount;
+}
+
+// ---- Impl: setup ----
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& pWorld) : mWorld(pWorld), mScene(pWorld.GetScene()) {
+  gCalculateCombinedRestitutionCallback = &CombineRestitution;
+  gCalculateCombinedFrictionCallback = &CombineFriction;
+  mConfig = std::make_unique<btDefaultCollisionConfiguration>();
+  mDispatcher = std::make_unique<btCollisionDispatcher>(mConfig.get());
+  mBroadphase = std::make_unique<btDbvtBroadphase>();
+  mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  mDynamics = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfig.get());
+  mFilter = std::make_unique<PairFilter>();
+  mDynamics->getPairCache()->setOverlapFilterCallback(mFilter.get());
+  mDynamics->setForceUpdateAllAabbs(false);
+  // Overlaps are always resolved by moving apart, never by adding speed: no pop off a wall.
+  mDynamics->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+  mGravity = ToBt(mScene.GetSettings().mGravity);
+  mDynamics->setGravity(mGravity);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Colliders still registered here belong to objects handed to another scene: forget them.
+  for (auto& b : mBodies) {
+    RemoveBodyFromWorld(*b);
+    b->mBody->mState = nullptr;
+    b->mBody->mWorld = nullptr;
+  }
+  for (auto& c : mColliders) {
+    if (c->mObject && c->mObject->getBroadphaseHandle()) mDynamics->removeCollisionObject(c->mObject.get());
+    c->mCollider->mState = nullptr;
+    c->mCollider->mWorld = nullptr;
+  }
+  for (auto& b : mBodies) {
+    b->mRigid.reset();
+    b->mCompound.reset();
+  }
+  mColliders.clear();
+  mBodies.clear();
+  mDynamics.reset();
+}
+
+// ---- registration ----
+
+void PhysicsWorld::Impl::AddCollider(Collider& pCollider) {
+  auto aState = std::make_unique<ColliderState>();
+  aState->mCollider = &pCollider;
+  aState->mSerial = mNextSerial++;
+  aState->mIsMover = dynamic_cast<CharacterMover*>(&pCollider) != nullptr;
+  aState->mGroupKey = aState->mSerial;
+  pCollider.mState = aState.get();
+  pCollider.mWorld = &mWorld;
+  mColliders.push_back(std::move(aState));
+  mStructureDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& pCollider) {
+  ColliderState* s = pCollider.mState;
+  if (!s) return;
+  Exits(*s);
+  Unplace(*s);
+  if (s->mIsMover) mStructureDirty = true;  // what hung under it regroups
+  pCollider.mState = nullptr;
+  pCollider.mWorld = nullptr;
+  std::erase_if(mColliders, [s](const auto& p) { return p.get() == s; });
+}
+
+void PhysicsWorld::Impl::AddBody(RigidBody& pBody) {
+  auto aState = std::make_unique<BodyState>();
+  aState->mIsBody = true;
+  aState->mBody = &pBody;
+  aState->mSerial = mNextSerial++;
+  aState->mOwnerKey = aState->mSerial;
+  aState->mKinematic = pBody.mIsKinematic;
+  aState->mMobility = pBody.mIsKinematic ? Mobility::Kinematic : Mobility::Dynamic;
+  pBody.mState = aState.get();
+  pBody.mWorld = &mWorld;
+  mBodies.push_back(std::move(aState));
+  mStructureDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveBody(RigidBody& pBody) {
+  BodyState* b = pBody.mState;
+  if (!b) return;
+  if (b->mRigid) {
+    pBody.mVelocity = FromBt(b->mRigid->getLinearVelocity());
+    pBody.mAngularVelocity = FromBt(b->mRigid->getAngularVelocity());
+  }
+  RemoveBodyFromWorld(*b);
+  for (ColliderState* t : b->mTriggers) {
+    if (t->mObject && t->mObject->getBroadphaseHandle()) mDynamics->removeCollisionObject(t->mObject.get());
+    t->mObject.reset();
+    t->mShape.reset();
+    t->mPlaced = false;
+    t->mOwner = nullptr;
+  }
+  b->mRigid.reset();
+  b->mCompound.reset();
+  for (ColliderState* s : b->mSolids) {
+    s->mShape.reset();
+    s->mPlaced = false;
+    s->mOwner = nullptr;
+  }
+  pBody.mState = nullptr;
+  pBody.mWorld = nullptr;
+  std::erase_if(mBodies, [b](const auto& p) { return p.get() == b; });
+  mStructureDirty = true;  // its colliders become static ones
+}
+
+void PhysicsWorld::Impl::AddConstantForce(ConstantForce& pForce) {
+  if (std::find(mForces.begin(), mForces.end(), &pForce) == mForces.end()) mForces.push_back(&pForce);
+}
+
+void PhysicsWorld::Impl::RemoveConstantForce(ConstantForce& pForce) { std::erase(mForces, &pForce); }
+
+// ---- structure ----
+
+void PhysicsWorld::Impl::ResolveStructure() {
+  mStructureDirty = false;
+  for (auto& aPtr : mColliders) {
+    ColliderState& c = *aPtr;
+    SceneObject& aObject = c.mCollider->GetObject();
+    BodyState* aOwner = nullptr;
+    uint32_t aGroup = c.mSerial;
+    if (!c.mIsMover) {
+      bool aMoverFound = false;
+      for (SceneObject* o = &aObject; o && !aOwner; o = o->Parent()) {
+        for (const auto& aComponent : o->Components()) {
+          if (auto* rb = dynamic_cast<RigidBody*>(aComponent.get()); rb && rb->mState && rb->mWorld == &mWorld) {
+            aOwner = rb->mState;
+            break;
+          }
+          if (!aMoverFound)
+            if (auto* m = dynamic_cast<CharacterMover*>(aComponent.get()); m && m->mState) {
+              aGroup = m->mState->mSerial;
+              aMoverFound = true;
+            }
+        }
+      }
+    }
+    c.mChain.Capture(aObject);
+    if (!c.mPlaced || aOwner != c.mOwner || (!aOwner && aGroup != c.mGroupKey)) {
+      Unplace(c);
+      c.mOwner = aOwner;
+      c.mGroupKey = aGroup;
+      Place(c);
+    }
+  }
+  for (auto& b : mBodies)
+    if (b->mShapeDirty) RebuildBody(*b);
+}
+
+btTransform PhysicsWorld::Impl::WorldPose(const ColliderState& pState) const {
+  const Transform& t = pState.mCollider->GetTransform();
+  const btVector3 aCenter = ToBt(t.TransformPoint(pState.mSpec.mCenter));
+  if (pState.mIsMover) return btTransform(btQuaternion::getIdentity(), aCenter);
+  return btTransform(ToBt(t.Rotation()), aCenter);
+}
+
+ScaledShape PhysicsWorld::Impl::ScaleShape(const Collider::Shape& pSpec, Vec3 pScale) {
+  const Vec3 s{std::fabs(pScale.x), std::fabs(pScale.y), std::fabs(pScale.z)};
+  const float aComponents[3] = {s.x, s.y, s.z};
+  ScaledShape aOut;
+  aOut.mKind = pSpec.mKind;
+  aOut.mAxis = std::clamp(pSpec.mAxis, 0, 2);
+  constexpr float kMin = 1e-4f;
+  switch (pSpec.mKind) {
+    case Collider::Shape::Kind::Box:
+      aOut.mHalfExtents = btVector3(std::max(kMin, std::fabs(pSpec.mHalfExtents.x) * s.x),
+                                    std::max(kMin, std::fabs(pSpec.mHalfExtents.y) * s.y),
+                                    std::max(kMin, std::fabs(pSpec.mHalfExtents.z) * s.z));
+      break;
+    case Collider::Shape::Kind::Sphere:
+      aOut.mRadius = std::max(kMin, std::fabs(pSpec.mRadius) * std::max({s.x, s.y, s.z}));
+      break;
+    case Collider::Shape::Kind::Capsule: {
+      const int a = aOut.mAxis;
+      const float aAcross = std::max(aComponents[(a + 1) % 3], aComponents[(a + 2) % 3]);
+      aOut.mRadius = std::max(kMin, std::fabs(pSpec.mRadius) * aAcross);
+      aOut.mHeight = std::max(2 * aOut.mRadius, std::fabs(pSpec.mHeight) * aComponents[a]);
+      break;
+    }
+  }
+  return aOut;
+}
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const Collider::Shape& pSpec, Vec3 pScale,
+                                                                ScaledShape& pScaled) {
+  pScaled = ScaleShape(pSpec, pScale);
+  switch (pScaled.mKind) {
+    case Collider::Shape::Kind::Box: {
+      auto aBox = std::make_unique<btBoxShape>(pScaled.mHalfExtents);
+      // The margin lies inside the box; thin walls need a thin one.
+      const float aThinnest = SmallestSize(pScaled);
+      // The margin lies inside the box and rounds its edges; keep it small, and thinner for thin walls.
+      aBox->setMargin(std::min(0.01f, 0.25f * aThinnest));
+      return aBox;
+    }
+    case Collider::Shape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(pScaled.mRadius);
+    case Collider::Shape::Kind::Capsule: {
+      const float aCylinder = pScaled.mHeight - 2 * pScaled.mRadius;
+      if (pScaled.mAxis == 0) return std::make_unique<btCapsuleShapeX>(pScaled.mRadius, aCylinder);
+      if (pScaled.mAxis == 2) return std::make_unique<btCapsuleShapeZ>(pScaled.mRadius, aCylinder);
+      return std::make_unique<btCapsuleShape>(pScaled.mRadius, aCylinder);
+    }
+  }
+  return nullptr;
+}
+
+bool PhysicsWorld::Impl::ReadSettingsChanged(ColliderState& pState) const {
+  const Collider& c = *pState.mCollider;
+  return c.mIsTrigger != pState.mTrigger || c.GetObject().Layer() != pState.mLayer;
+}
+
+void PhysicsWorld::Impl::ApplyMaterial(ColliderState& pState) {
+  pState.mBounce = pState.mCollider->mBounciness;
+  pState.mFriction = pState.mCollider->mFriction;
+  if (pState.mObject) {
+    pState.mObject->setRestitution(std::clamp(pState.mBounce, 0.0f, 1.0f));
+    pState.mObject->setFriction(std::max(0.0f, pState.mFriction));
+  }
+}
+
+void PhysicsWorld::Impl::Place(ColliderState& c) {
+  Collider& aCollider = *c.mCollider;
+  c.mTrigger = aCollider.mIsTrigger && !c.mIsMover;
+  c.mLayer = aCollider.GetObject().Layer();
+  c.mSpec = aCollider.GetShape();
+  c.mPlaced = true;
+  BodyState* b = c.mOwner;
+  if (b && !c.mTrigger) {
+    c.mMobility = b->mMobility;
+    c.mOwnerKey = b->mSerial;
+    auto it = std::lower_bound(b->mSolids.begin(), b->mSolids.end(), &c,
+                               [](const ColliderState* x, const ColliderState* y) { return x->mSerial < y->mSerial; });
+    b->mSolids.insert(it, &c);
+    b->mShapeDirty = true;
+    c.mBounce = aCollider.mBounciness;
+    c.mFriction = aCollider.mFriction;
+    return;
+  }
+  c.mMobility = b ? b->mMobility : (c.mIsMover ? Mobility::Kinematic : Mobility::Static);
+  c.mOwnerKey = b ? b->mSerial : c.mGroupKey;
+  c.mShape = MakeShape(c.mSpec, c.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale(), c.mScaled);
+  c.mObject = std::make_unique<btCollisionObject>();
+  c.mObject->setCollisionShape(c.mShape.get());
+  c.mObject->setUserPointer(static_cast<PhysicsEntry*>(&c));
+  int aFlags = c.mMobility == Mobility::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (c.mTrigger) aFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c.mObject->setCollisionFlags(aFlags);
+  ApplyMaterial(c);
+  if (b) {
+    b->mTriggers.push_back(&c);
+    const btTransform aBody = BodyPoseOf(*b->mBody);
+    c.mLocal = aBody.inverse() * WorldPose(c);
+    c.mVersion = aCollider.GetTransform().Version() - b->mBody->GetTransform().Version();
+    c.mObject->setWorldTransform((b->mRigid ? b->mRigid->getWorldTransform() : aBody) * c.mLocal);
+  } else {
+    c.mObject->setWorldTransform(WorldPose(c));
+    c.mVersion = aCollider.GetTransform().Version();
+  }
+  mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
+  // Static objects sleep so that the per-step bounds pass skips them; they are refreshed when moved.
+  c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  mDynamics->updateSingleAabb(c.mObject.get());
+}
+
+void PhysicsWorld::Impl::Unplace(ColliderState& c) {
+  if (!c.mPlaced) return;
+  c.mPlaced = false;
+  if (c.mObject) {
+    if (c.mObject->getBroadphaseHandle()) mDynamics->removeCollisionObject(c.mObject.get());
+    c.mObject.reset();
+  }
+  BodyState* b = c.mOwner;
+  c.mOwner = nullptr;
+  if (b) {
+    if (c.mTrigger) {
+      std::erase(b->mTriggers, &c);
+    } else {
+      std::erase(b->mSolids, &c);
+      RebuildBody(*b);  // before the child's shape goes
+    }
+  }
+  c.mShape.reset();
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
+  if (b.mInWorld && b.mRigid) mDynamics->removeRigidBody(b.mRigid.get());
+  b.mInWorld = false;
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
+  b.mShapeDirty = false;
+  RemoveBodyFromWorld(b);
+  RigidBody& rb = *b.mBody;
+  const btTransform aBodyPose = BodyPoseOf(rb);
+  const btTransform aInverse = aBodyPose.inverse();
+  const uint64_t aBodyVersion = rb.GetTransform().Version();
+
+  if (rb.mIsKinematic != b.mKinematic) {
+    // Trigger children carry the body's mobility in the broadphase filter: place them anew.
+    b.mKinematic = rb.mIsKinematic;
+    b.mMobility = b.mKinematic ? Mobility::Kinematic : Mobility::Dynamic;
+    std::vector<ColliderState*> aTriggers = b.mTriggers;
+    for (ColliderState* t : aTriggers) {
+      Unplace(*t);
+      t->mOwner = &b;
+      Place(*t);
+    }
+  }
+
+  int aGroup = 0, aMask = 0;
+  float aBounce = 0, aFriction = 0;
+  auto aCompound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.mSolids.size()));
+  for (ColliderState* s : b.mSolids) {
+    Collider& c = *s->mCollider;
+    s->mSpec = c.GetShape();
+    s->mShape = MakeShape(s->mSpec, c.GetTransform().LossyScale(), s->mScaled);
+    s->mLocal = aInverse * WorldPose(*s);
+    s->mVersion = c.GetTransform().Version() - aBodyVersion;
+    s->mMobility = b.mMobility;
+    s->mOwnerKey = b.mSerial;
+    s->mBounce = c.mBounciness;
+    s->mFriction = c.mFriction;
+    aCompound->addChildShape(s->mLocal, s->mShape.get());
+    aGroup |= GroupOf(s->mLayer);
+    aMask |= MaskOf(s->mLayer);
+    aBounce = std::max(aBounce, s->mBounce);
+    aFriction += s->mFriction;
+  }
+  btCollisionShape* aShape = nullptr;
+  b.mDirect = b.mSolids.size() == 1 && IsIdentity(b.mSolids[0]->mLocal);
+  if (b.mSolids.empty()) {
+    if (!b.mPlaceholder) b.mPlaceholder = std::make_unique<btSphereShape>(0.05f);
+    aShape = b.mPlaceholder.get();
+    aFriction = 0.6f;
+  } else if (b.mDirect) {
+    aShape = b.mSolids[0]->mShape.get();
+    aFriction /= 1.0f;
+  } else {
+    aShape = aCompound.get();
+    aFriction /= static_cast<float>(b.mSolids.size());
+  }
+
+  const float aMass = b.mKinematic ? 0.0f : std::max(0.001f, rb.mMass);
+  btVector3 aInertia(0, 0, 0);
+  if (aMass > 0) aShape->calculateLocalInertia(aMass, aInertia);
+  if (!b.mRigid) {
+    btRigidBody::btRigidBodyConstructionInfo aInfo(aMass, nullptr, aShape, aInertia);
+    b.mRigid = std::make_unique<btRigidBody>(aInfo);
+    b.mRigid->setUserPointer(static_cast<PhysicsEntry*>(&b));
+    b.mRigid->setWorldTransform(aBodyPose);
+    b.mRigid->setInterpolationWorldTransform(aBodyPose);
+    if (!b.mKinematic) {
+      b.mRigid->setLinearVelocity(ToBt(rb.mVelocity));
+      b.mRigid->setAngularVelocity(ToBt(rb.mAngularVelocity));
+    }
+  } else {
+    b.mRigid->setCollisionShape(aShape);
+    b.mRigid->setMassProps(aMass, aInertia);
+    b.mRigid->updateInertiaTensor();
+  }
+  b.mCompound = b.mDirect || b.mSolids.empty() ? nullptr : std::move(aCompound);
+  int aFlags = b.mRigid->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (b.mKinematic) aFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b.mRigid->setCollisionFlags(aFlags);
+  b.mRigid->setFlags(b.mRigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  b.mRigid->setRestitution(aBounce);
+  b.mRigid->setFriction(aFriction);
+  mDynamics->addRigidBody(b.mRigid.get(), aGroup, aMask);
+  b.mRigid->forceActivationState(DISABLE_DEACTIVATION);
+  b.mInWorld = true;
+  b.mVersion = aBodyVersion;
+  ApplyBodySettings(b, true);
+  PlaceTriggerChildren(b);
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b, bool pForce) {
+  RigidBody& rb = *b.mBody;
+  btRigidBody& r = *b.mRigid;
+  if (pForce || rb.mUseGravity != b.mUseGravity) {
+    b.mUseGravity = rb.mUseGravity;
+    r.setGravity(b.mUseGravity && !b.mKinematic ? mGravity : btVector3(0, 0, 0));
+  }
+  if (pForce || rb.mDrag != b.mDrag || rb.mAngularDrag != b.mAngularDrag) {
+    b.mDrag = rb.mDrag;
+    b.mAngularDrag = rb.mAngularDrag;
+    r.setDamping(std::clamp(b.mDrag, 0.0f, 1.0f), std::clamp(b.mAngularDrag, 0.0f, 1.0f));
+  }
+  if (pForce || rb.mFreezeRotation != b.mFreezeRotation) {
+    b.mFreezeRotation = rb.mFreezeRotation;
+    r.setAngularFactor(b.mFreezeRotation ? 0.0f : 1.0f);
+    if (b.mFreezeRotation) r.setAngularVelocity(btVector3(0, 0, 0));
+  }
+  if (!b.mKinematic && (pForce || rb.mMass != b.mMass)) {
+    b.mMass = rb.mMass;
+    const float aMass = std::max(0.001f, rb.mMass);
+    btVector3 aInertia(0, 0, 0);
+    r.getCollisionShape()->calculateLocalInertia(aMass, aInertia);
+    r.setMassProps(aMass, aInertia);
+    r.updateInertiaTensor();
+    r.setGravity(b.mUseGravity ? mGravity : btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::Impl::PlaceTriggerChildren(BodyState& b) {
+  if (!b.mRigid) return;
+  const btTransform& aPose = b.mRigid->getWorldTransform();
+  for (ColliderState* t : b.mTriggers) {
+    t->mObject->setWorldTransform(aPose * t->mLocal);
+    mDynamics->updateSingleAabb(t->mObject.get());
+  }
+}
+
+// ---- per-step sync ----
+
+void PhysicsWorld::Impl::Sync() {
+  for (auto& c : mColliders) {
+    if (!c->mPlaced) continue;
+    if (!c->mChain.Matches(c->mCollider->GetObject())) mStructureDirty = true;
+    if (ReadSettingsChanged(*c)) {
+      Unplace(*c);
+      mStructureDirty = true;
+    }
+  }
+  if (mStructureDirty) ResolveStructure();
+
+  const btVector3 aGravity = ToBt(mScene.GetSettings().mGravity);
+  if (aGravity != mGravity) {
+    mGravity = aGravity;
+    mDynamics->setGravity(mGravity);
+    for (auto& b : mBodies)
+      if (b->mRigid) ApplyBodySettings(*b, true);
+  }
+  for (auto& b : mBodies) {
+    if (b->mShapeDirty || b->mBody->mIsKinematic != b->mKinematic) {
+      RebuildBody(*b);
+    } else {
+      SyncBody(*b);
+    }
+  }
+  for (auto& c : mColliders)
+    if (c->mPlaced && !c->mOwner) SyncStandalone(*c);
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyState& b) {
+  RigidBody& rb = *b.mBody;
+  ApplyBodySettings(b, false);
+  const Transform& aTransform = rb.GetTransform();
+  const uint64_t aVersion = aTransform.Version();
+  const bool aMoved = aVersion != b.mVersion;
+  if (aMoved) {
+    // Written by the game since our last write-back: a teleport (or, kinematic, its motion).
+    const btTransform aPose = BodyPoseOf(rb);
+    b.mRigid->setWorldTransform(aPose);
+    if (!b.mKinematic) b.mRigid->setInterpolationWorldTransform(aPose);
+    b.mVersion = aVersion;
+    mDynamics->updateSingleAabb(b.mRigid.get());
+  }
+  const btTransform aInverse = aMoved || !b.mSolids.empty() || !b.mTriggers.empty() ? BodyPoseOf(rb).inverse()
+                                                                                    : btTransform::getIdentity();
+  bool aRebuild = false, aRecalc = false;
+  for (std::size_t i = 0; i < b.mSolids.size(); ++i) {
+    ColliderState& s = *b.mSolids[i];
+    Collider& c = *s.mCollider;
+    const Collider::Shape aSpec = c.GetShape();
+    const uint64_t aRelative = c.GetTransform().Version() - aVersion;
+    if (c.mBounciness != s.mBounce || c.mFriction != s.mFriction) aRebuild = true;
+    if (!aMoved && aRelative == s.mVersion && SameSpec(aSpec, s.mSpec)) continue;
+    s.mSpec = aSpec;
+    s.mVersion = aRelative;
+    if (!(ScaleShape(aSpec, c.GetTransform().LossyScale()) == s.mScaled)) {
+      aRebuild = true;
+      continue;
+    }
+    const btTransform aLocal = aInverse * WorldPose(s);
+    if (SameTransform(aLocal, s.mLocal)) continue;
+    s.mLocal = aLocal;
+    if (b.mDirect) {
+      aRebuild = true;
+    } else if (b.mCompound) {
+      b.mCompound->updateChildTransform(static_cast<int>(i), aLocal, false);
+      aRecalc = true;
+    }
+  }
+  if (aRebuild) {
+    RebuildBody(b);
+    return;
+  }
+  if (aRecalc) {
+    b.mCompound->recalculateLocalAabb();
+    mDynamics->updateSingleAabb(b.mRigid.get());
+  }
+  bool aTriggersMoved = aMoved;
+  for (ColliderState* t : b.mTriggers) {
+    Collider& c = *t->mCollider;
+    if (c.mBounciness != t->mBounce || c.mFriction != t->mFriction) ApplyMaterial(*t);
+    const Collider::Shape aSpec = c.GetShape();
+    const uint64_t aRelative = c.GetTransform().Version() - aVersion;
+    if (!aMoved && aRelative == t->mVersion && SameSpec(aSpec, t->mSpec)) continue;
+    t->mSpec = aSpec;
+    t->mVersion = aRelative;
+    const ScaledShape aScaled = ScaleShape(aSpec, c.GetTransform().LossyScale());
+    if (!(aScaled == t->mScaled)) {
+      // A new shape: drop the pairs (their cached algorithms know the old one) and re-add.
+      mDynamics->removeCollisionObject(t->mObject.get());
+      auto aShape = MakeShape(aSpec, c.GetTransform().LossyScale(), t->mScaled);
+      t->mObject->setCollisionShape(aShape.get());
+      t->mShape = std::move(aShape);
+      mDynamics->addCollisionObject(t->mObject.get(), GroupOf(t->mLayer), MaskOf(t->mLayer));
+      t->mObject->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    t->mLocal = aInverse * WorldPose(*t);
+    aTriggersMoved = true;
+  }
+  if (aTriggersMoved) PlaceTriggerChildren(b);
+}
+
+void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
+  Collider& aCollider = *c.mCollider;
+  if (aCollider.mBounciness != c.mBounce || aCollider.mFriction != c.mFriction) ApplyMaterial(c);
+  const Collider::Shape aSpec = aCollider.GetShape();
+  const uint64_t aVersion = aCollider.GetTransform().Version();
+  if (aVersion == c.mVersion && SameSpec(aSpec, c.mSpec)) return;
+  c.mSpec = aSpec;
+  c.mVersion = aVersion;
+  const Vec3 aScale = c.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale();
+  if (!(ScaleShape(aSpec, aScale) == c.mScaled)) {
+    mDynamics->removeCollisionObject(c.mObject.get());
+    auto aShape = MakeShape(aSpec, aScale, c.mScaled);
+    c.mObject->setCollisionShape(aShape.get());
+    c.mShape = std::move(aShape);
+    mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
+    c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  }
+  c.mObject->setWorldTransform(WorldPose(c));
+  mDynamics->updateSingleAabb(c.mObject.get());
+}
+
+void PhysicsWorld::Impl::ApplyConstantForces() {
+  for (ConstantForce* f : mForces) {
+    RigidBody* rb = f->GetComponent<RigidBody>();
+    if (!rb || !rb->mState || !rb->mState->mRigid || rb->mState->mKinematic) continue;
+    rb->mState->mRigid->applyCentralForce(ToBt(f->mForce));
+    rb->mState->mRigid->applyTorque(ToBt(f->mTorque));
+  }
+}
+
+// ---- continuous collision ----
+
+namespace {
+
+// The first solid surface met by a moving child shape that the motion goes into.
+struct SolidSweep : btCollisionWorld::ConvexResultCallback {
+  SolidSweep(const ColliderState& pChild, const Scene::Settings& pSettings, btVector3 pMotion)
+      : mChild(pChild), mSettings(pSettings), mMotion(pMotion) {}
+  bool needsCollision(btBroadphaseProxy* pProxy) const override {
+    if (!ConvexResultCallback::needsCollision(pProxy)) return false;
+    const PhysicsEntry* e = EntryOf(pProxy);
+    return e && !e->mTrigger && e->mOwnerKey != mChild.mOwnerKey;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool pNormalInWorld) override {
+    const int aChild = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderState* c = PhysicsWorld::Impl::ColliderOf(r.m_hitCollisionObject, aChild);
+    if (!c || c->mTrigger || !mSettings.LayersTouch(mChild.mLayer, c->mLayer)) return m_closestHitFraction;
+    const btVector3 n = pNormalInWorld ? r.m_hitNormalLocal
+                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(mMotion) >= 0) return m_closestHitFraction;  // moving away or along it
+    m_closestHitFraction = r.m_hitFraction;
+    mNormal = n;
+    mHit = true;
+    return r.m_hitFraction;
+  }
+  const ColliderState& mChild;
+  const Scene::Settings& mSettings;
+  btVector3 mMotion;
+  btVector3 mNormal{0, 0, 0};
+  bool mHit = false;
+};
+
+// Every collider a moving child shape passes: triggers for a solid child, anything for a trigger one.
+struct PassSweep : btCollisionWorld::ConvexResultCallback {
+  PassSweep(PhysicsWorld::Impl& pImpl, ColliderState& pChild) : mImpl(pImpl), mChild(pChild) {}
+  bool needsCollision(btBroadphaseProxy* pProxy) const override {
+    if (!ConvexResultCallback::needsCollision(pProxy)) return false;
+    const PhysicsEntry* e = EntryOf(pProxy);
+    return e && e->mOwnerKey != mChild.mOwnerKey && (mChild.mTrigger || e->mTrigger);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool pNormalInWorld) override {
+    const int aChild = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* c = PhysicsWorld::Impl::ColliderOf(r.m_hitCollisionObject, aChild);
+    if (!c || !(mChild.mTrigger || c->mTrigger) || !mImpl.mScene.GetSettings().LayersTouch(mChild.mLayer, c->mLayer))
+      return m_closestHitFraction;
+    const btVector3 n = pNormalInWorld ? r.m_hitNormalLocal
+                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const PhysicsWorld::Impl::PairPoint aPoint{FromBt(r.m_hitPointLocal), FromBt(r.m_hitPointLocal), FromBt(n), 0.0f};
+    mImpl.AddCandidate(&mChild, c, true, aPoint);
+    return m_closestHitFraction;  // keep going: every one counts
+  }
+  PhysicsWorld::Impl& mImpl;
+  ColliderState& mChild;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
+  for (auto& aPtr : mBodies) {
+    BodyState& b = *aPtr;
+    b.mSweep = false;
+    b.mHasMid = false;
+    if (!b.mInWorld || b.mKinematic || !b.mBody->mContinuous) continue;
+    btRigidBody& r = *b.mRigid;
+    b.mSweep = true;
+    b.mSweepFrom = r.getWorldTransform();
+    if (b.mSolids.empty()) continue;
+    const btVector3 aVelocity = r.getLinearVelocity() + (r.getGravity() + r.getTotalForce() * r.getInvMass()) * pStep;
+    const btVector3 aMotion = aVelocity * pStep;
+    const float aLength = aMotion.length();
+    float aBest = 1.0f;
+    btVector3 aNormal(0, 0, 0);
+    for (ColliderState* s : b.mSolids) {
+      if (aLength < 0.5f * SmallestSize(s->mScaled) || !s->mShape->isConvex()) continue;
+      const btTransform aFrom = b.mSweepFrom * s->mLocal;
+      btTransform aTo = aFrom;
+      aTo.setOrigin(aFrom.getOrigin() + aMotion);
+      SolidSweep aSweep(*s, mScene.GetSettings(), aMotion);
+      aSweep.m_collisionFilterGroup = GroupOf(s->mLayer);
+      aSweep.m_collisionFilterMask = MaskOf(s->mLayer);
+      aSweep.m_closestHitFraction = aBest;
+      mDynamics->convexSweepTest(static_cast<const btConvexShape*>(s->mShape.get()), aFrom, aTo, aSweep);
+      if (aSweep.mHit && aSweep.m_closestHitFraction <= aBest) {
+        aBest = aSweep.m_closestHitFraction;
+        aNormal = aSweep.mNormal;
+      }
+    }
+    if (aNormal.isZero()) continue;
+    // Stop where it meets the surface, just inside it: the step then sees the contact, reports it
+    // and bounces the body with its restitution.
+    btTransform aPlaced = b.mSweepFrom;
+    aPlaced.setOrigin(b.mSweepFrom.getOrigin() + aMotion * aBest - aNormal * kSweepDepth);
+    r.setWorldTransform(aPlaced);
+    r.setInterpolationWorldTransform(aPlaced);
+    mDynamics->updateSingleAabb(&r);
+    b.mSweepMid = aPlaced;
+    b.mHasMid = true;
+  }
+}
+
+void PhysicsWorld::Impl::SweepOne(BodyState&, ColliderState& pChild, const btTransform& pFrom, const btTransform& pTo) {
+  if (!pChild.mShape || !pChild.mShape->isConvex()) return;
+  const float aLength = (pTo.getOrigin() - pFrom.getOrigin()).length();
+  if (aLength < 0.5f * SmallestSize(pChild.mScaled)) return;  // the step's own pass sees it
+  PassSweep aSweep(*this, pChild);
+  aSweep.m_collisionFilterGroup = GroupOf(pChild.mLayer);
+  aSweep.m_collisionFilterMask = MaskOf(pChild.mLayer);
+  mDynamics->convexSweepTest(static_cast<const btConvexShape*>(pChild.mShape.get()), pFrom, pTo, aSweep);
+}
+
+void PhysicsWorld::Impl::SweepTriggers() {
+  for (auto& aPtr : mBodies) {
+    BodyState& b = *aPtr;
+    if (!b.mSweep || !b.mInWorld) continue;
+    const btTransform aTo = b.mRigid->getWorldTransform();
+    auto aSegment = [&](const btTransform& pFrom, const btTransform& pTo) {
+      for (ColliderState* s : b.mSolids) SweepOne(b, *s, pFrom * s->mLocal, pTo * s->mLocal);
+      for (ColliderState* t : b.mTriggers) SweepOne(b, *t, pFrom * t->mLocal, pTo * t->mLocal);
+    };
+    if (b.mHasMid) {
+      aSegment(b.mSweepFrom, b.mSweepMid);
+      aSegment(b.mSweepMid, aTo);
+    } else {
+      aSegment(b.mSweepFrom, aTo);
+    }
+  }
+}
+
+// ---- the step ----
+
+void PhysicsWorld::Impl::Step(float pStep) {
+  Sync();
+  ApplyConstantForces();
+  for (auto& b : mBodies)
+    if (b->mInWorld) b->mPreVelocity = b->mKinematic ? btVector3(0, 0, 0) : b->mRigid->getLinearVelocity();
+  mCandidates.clear();
+  SweepContinuousBodies(pStep);
+  mInStep = true;
+  mDynamics->stepSimulation(pStep, 0, pStep);
+  mInStep = false;
+  WriteBack();
+  SweepTriggers();
+  CollectPairs();
+  DiffPairs();
+  DeliverEvents();
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (auto& aPtr : mBodies) {
+    BodyState& b = *aPtr;
+    if (!b.mInWorld || b.mKinematic) continue;
+    const btTransform& t = b.mRigid->getWorldTransform();
+    Transform& aTransform = b.mBody->GetTransform();
+    aTransform.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+    b.mVersion = aTransform.Version();
+    mDynamics->updateSingleAabb(b.mRigid.get());
+    PlaceTriggerChildren(b);
+  }
+}
+
+// ---- reports ----
+
+void PhysicsWorld::Impl::AddCandidate(ColliderState* pA, ColliderState* pB, bool pTrigger, const PairPoint& pPoint) {
+  PairPoint aPoint = pPoint;
+  if (pA->mSerial > pB->mSerial) {
+    std::swap(pA, pB);
+    std::swap(aPoint.mOnA, aPoint.mOnB);
+    aPoint.mNormal = -aPoint.mNormal;
+  }
+  const uint64_t aKey = (static_cast<uint64_t>(pA->mSerial) << 32) | pB->mSerial;
+  mCandidates.push_back({aKey, pA, pB, pTrigger, aPoint});
+}
+
+btVector3 PhysicsWorld::Impl::VelocityOf(const ColliderState& pState) const {
+  return pState.mOwner && pState.mOwner->mInWorld ? pState.mOwner->mPreVelocity : btVector3(0, 0, 0);
+}
+
+void PhysicsWorld::Impl::CollectPairs() {
+  const Scene::Settings& aSettings = mScene.GetSettings();
+  const int aManifolds = mDispatcher->getNumManifolds();
+  for (int i = 0; i < aManifolds; ++i) {
+    const btPersistentManifold* m = mDispatcher->getManifoldByIndexInternal(i);
+    const int aCount = m->getNumContacts();
+    for (int j = 0; j < aCount; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      const float d = p.getDistance();
+      if (d >= kHoldDistance) continue;
+      ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
+      ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
+      if (!a || !b || a == b || a->mOwnerKey == b->mOwnerKey) continue;
+      const bool aTrigger = a->mTrigger || b->mTrigger;
+      if (aTrigger && d >= 0) continue;
+      if (!aSettings.LayersTouch(a->mLayer, b->mLayer)) continue;  // children of a mixed-layer body
+      const PairPoint aPoint{FromBt(p.getPositionWorldOnA()), FromBt(p.getPositionWorldOnB()),
+                             FromBt(p.m_normalWorldOnB), d};
+      AddCandidate(a, b, aTrigger, aPoint);
+    }
+  }
+  std::stable_sort(mCandidates.begin(), mCandidates.end(),
+                   [](const Candidate& x, const Candidate& y) { return x.mKey < y.mKey; });
+  mPairs.clear();
+  mPoints.clear();
+  constexpr uint32_t kMaxPoints = 8;
+  for (std::size_t i = 0; i < mCandidates.size();) {
+    std::size_t aEnd = i;
+    while (aEnd < mCandidates.size() && mCandidates[aEnd].mKey == mCandidates[i].mKey) ++aEnd;
+    Pair aPair{mCandidates[i].mKey, mCandidates[i].mA, mCandidates[i].mB, false, false,
+               static_cast<uint32_t>(mPoints.size()), 0};
+    for (std::size_t k = i; k < aEnd; ++k) {
+      const Candidate& c = mCandidates[k];
+      aPair.mTrigger = aPair.mTrigger || c.mTrigger;
+      aPair.mDeep = aPair.mDeep || c.mPoint.mSeparation < 0 || c.mTrigger;
+      if (!c.mTrigger) mPoints.push_back(c.mPoint);
+    }
+    std::stable_sort(mPoints.begin() + aPair.mPointBegin, mPoints.end(),
+                     [](const PairPoint& x, const PairPoint& y) { return x.mSeparation < y.mSeparation; });
+    aPair.mPointCount = std::min<uint32_t>(kMaxPoints, static_cast<uint32_t>(mPoints.size()) - aPair.mPointBegin);
+    mPoints.resize(aPair.mPointBegin + aPair.mPointCount);
+    mPairs.push_back(aPair);
+    i = aEnd;
+  }
+}
+
+void PhysicsWorld::Impl::DiffPairs() {
+  mEvents.clear();
+  std::vector<Pair>& aNext = mNextPairs;
+  aNext.clear();
+  std::size_t i = 0, j = 0;
+  auto aEvent = [&](EventKind pKind, const Pair& p) {
+    mEvents.push_back({pKind, p.mA->mCollider, p.mB->mCollider, p.mA->mSerial, p.mB->mSerial, p.mPointBegin, p.mPointCount});
+  };
+  while (i < mPairs.size() || j < mPrevPairs.size()) {
+    if (j == mPrevPairs.size() || (i < mPairs.size() && mPairs[i].mKey < mPrevPairs[j].mKey)) {
+      const Pair& p = mPairs[i++];
+      if (p.mTrigger) {
+        aEvent(EventKind::Enter, p);
+        aNext.push_back(p);
+      } else if (p.mDeep) {
+        aEvent(EventKind::Contact, p);
+        aNext.push_back(p);
+      }
+    } else if (i == mPairs.size() || mPrevPairs[j].mKey < mPairs[i].mKey) {
+      const Pair& p = mPrevPairs[j++];
+      if (p.mTrigger) aEvent(EventKind::Exit, p);
+    } else {
+      const Pair& p = mPairs[i++];
+      ++j;
+      if (p.mTrigger) aEvent(EventKind::Stay, p);
+      aNext.push_back(p);
+    }
+  }
+  mPrevPairs.swap(aNext);
+}
+
+void PhysicsWorld::Impl::DeliverEvents() {
+  DeliverPendingExits();
+  for (std::size_t i = 0; i < mEvents.size(); ++i) {
+    const Event e = mEvents[i];
+    if (!Alive(e.mA, e.mSerialA) || !Alive(e.mB, e.mSerialB)) continue;
+    switch (e.mKind) {
+      case EventKind::Enter:
+      case EventKind::Stay:
+      case EventKind::Exit: {
+        auto aCall = [kind = e.mKind](Collider& pOther) {
+          return [kind, &pOther](Component& c) {
+            if (kind == EventKind::Enter) c.OnTriggerEnter(pOther);
+            else if (kind == EventKind::Stay) c.OnTriggerStay(pOther);
+            else c.OnTriggerExit(pOther);
+          };
+        };
+        SendToSide(*e.mA->mState, aCall(*e.mB));
+        if (Alive(e.mA, e.mSerialA) && Alive(e.mB, e.mSerialB)) SendToSide(*e.mB->mState, aCall(*e.mA));
+        break;
+      }
+      case EventKind::Contact: {
+        ColliderState& a = *e.mA->mState;
+        ColliderState& b = *e.mB->mState;
+        Collision aCollision;
+        aCollision.mCollider = e.mB;
+        aCollision.mColliderRef = e.mB;
+        aCollision.mThisCollider = e.mA;
+        aCollision.mRigidBody = b.mOwner ? b.mOwner->mBody : nullptr;
+        aCollision.mRelativeVelocity = FromBt(VelocityOf(a) - VelocityOf(b));
+        // Each side gets the points on the other's surface and normals pointing at itself.
+        mSideA.clear();
+        mSideB.clear();
+        for (uint32_t k = 0; k < e.mPointCount; ++k) {
+          const PairPoint& p = mPoints[e.mPointBegin + k];
+          mSideA.push_back({p.mOnB, p.mNormal, p.mSeparation});
+          mSideB.push_back({p.mOnA, -p.mNormal, p.mSeparation});
+        }
+        aCollision.mContacts = std::span<const ContactPoint>(mSideA.data(), mSideA.size());
+        const Vec3 aRelative = aCollision.mRelativeVelocity;
+        RigidBody* aBodyOfA = a.mOwner ? a.mOwner->mBody : nullptr;
+        SendToSide(a, [&](Component& c) { c.OnCollisionEnter(aCollision); });
+        if (!Alive(e.mA, e.mSerialA) || !Alive(e.mB, e.mSerialB)) break;
+        Collision aOther;
+        aOther.mCollider = e.mA;
+        aOther.mColliderRef = e.mA;
+        aOther.mThisCollider = e.mB;
+        aOther.mRigidBody = aBodyOfA;
+        aOther.mRelativeVelocity = -aRelative;
+        aOther.mContacts = std::span<const ContactPoint>(mSideB.data(), mSideB.size());
+        SendToSide(*e.mB->mState, [&](Component& c) { c.OnCollisionEnter(aOther); });
+        break;
+      }
+    }
+  }
+}
+
+void PhysicsWorld::Impl::Exits(ColliderState& s) {
+  for (const Pair& p : mPrevPairs) {
+    if (p.mA != &s && p.mB != &s) continue;
+    if (!p.mTrigger) continue;
+    ColliderState* aOther = p.mA == &s ? p.mB : p.mA;
+    mPendingExits.push_back({s.mCollider, aOther->mCollider, aOther->mSerial});
+  }
+  std::erase_if(mPrevPairs, [&s](const Pair& p) { return p.mA == &s || p.mB == &s; });
+  std::erase_if(mPendingExits, [&s](const PendingExit& e) { return e.mReceiver == s.mCollider; });
+}
+
+void PhysicsWorld::Impl::DeliverPendingExits() {
+  if (mPendingExits.empty()) return;
+  mDelivering.clear();
+  mDelivering.swap(mPendingExits);
+  for (const PendingExit& e : mDelivering) {
+    if (!Alive(e.mReceiver, e.mReceiverSerial) || e.mReceiver->GetObject().IsDestroyPending()) continue;
+    SendToSide(*e.mReceiver->mState, [&](Component& c) { c.OnTriggerExit(*e.mGone); });
+  }
+  mDelivering.clear();
+}
+
+void PhysicsWorld::Impl::FlushExitsOf(Collider& pCollider) {
+  // The collider is about to be freed: its exits go out now, while it can still be named.
+  std::vector<PendingExit> aNow;
+  for (const PendingExit& e : mPendingExits)
+    if (e.mGone == &pCollider) aNow.push_back(e);
+  if (aNow.empty()) return;
+  std::erase_if(mPendingExits, [&](const PendingExit& e) { return e.mGone == &pCollider; });
+  for (const PendingExit& e : aNow) {
+    if (!Alive(e.mReceiver, e.mReceiverSerial) || e.mReceiver->GetObject().IsDestroyPending()) continue;
+    SendToSide(*e.mReceiver->mState, [&](Component& c) { c.OnTriggerExit(pCollider); });
+  }
+}
+
+// ---- lookups ----
+
+ColliderState* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* pObject, int pChildIndex) {
+  auto* e = static_cast<PhysicsEntry*>(pObject->getUserPointer());
+  if (!e) return nullptr;
+  if (!e->mIsBody) return static_cast<ColliderState*>(e);
+  auto* b = static_cast<BodyState*>(e);
+  if (b->mSolids.empty()) return nullptr;
+  if (b->mDirect) return b->mSolids[0];
+  if (pChildIndex >= 0 && pChildIndex < static_cast<int>(b->mSolids.size())) return b->mSolids[static_cast<std::size_t>(pChildIndex)];
+  return nullptr;
+}
+
+bool PhysicsWorld::Impl::QueryAccepts(const ColliderState& c, uint32_t pMask, bool pTriggers, const SceneObject* pIgnore) {
+  if (!((1u << (c.mLayer & 31)) & pMask)) return false;
+  if (!pTriggers && c.mTrigger) return false;
+  return !pIgnore || !IsUnder(c.mCollider->GetObject(), pIgnore);
+}
+
+btRigidBody* PhysicsWorld::Impl::RigidOf(const RigidBody& pBody) {
+  return pBody.mState && pBody.mState->mInWorld ? pBody.mState->mRigid.get() : nullptr;
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Scene& pScene) : mScene(&pScene), mImpl(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep(float pStep) {
+  mImpl->Step(pStep);
+  ++mStepCount;
+}
+
+void PhysicsWorld::OnObjectDestroyed(SceneObject&) {
+  // Colliders and bodies leave the world in OnDisable, and a collider's last exits go out in its
+  // OnDestroy, both of which run before this: nothing is left to drop here.
+}
+
+void PhysicsWorld::SyncTransforms() { mImpl->Sync(); }
+
+std::size_t PhysicsWorld::ColliderCount() const { return mImpl->mColliders.size(); }
+
+bool PhysicsWorld::Raycast(Vec3 pOrigin, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance, uint32_t pLayerMask,
+                           bool pHitTriggers, const SceneObject* pIgnore) {
+  return mImpl->Raycast(pOrigin, pDirection, pHit, pMaxDistance, pLayerMask, pHitTriggers, pIgnore);
+}
+
+int PhysicsWorld::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<RaycastHit>& pHits, float pMaxDistance,
+                             uint32_t pLayerMask, bool pHitTriggers, const SceneObject* pIgnore) {
+  return mImpl->RaycastAll(pOrigin, pDirection, pHits, pMaxDistance, pLayerMask, pHitTriggers, pIgnore);
+}
+
+bool PhysicsWorld::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance,
+                              uint32_t pLayerMask, bool pHitTriggers, const SceneObject* pIgnore) {
+  return mImpl->SphereCast(pOrigin, pRadius, pDirection, pHit, pMaxDistance, pLayerMask, pHitTriggers, pIgnore);
+}
+
+int PhysicsWorld::OverlapSphere(Vec3 pCenter, float pRadius, std::vector<Collider*>& pOut, uint32_t pLayerMask,
+                                bool pHitTriggers) {
+  return mImpl->OverlapSphere(pCenter, pRadius, pOut, pLayerMask, pHitTriggers);
+}
+
+}  // namespace vx

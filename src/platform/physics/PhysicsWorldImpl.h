@@ -1,0 +1,247 @@
+#pragma once
+// The Bullet side of PhysicsWorld, private to platform/physics (it includes Bullet headers; nothing
+// outside this folder may include it). One record per registered collider and body; Bullet objects
+// point back at them through their user pointer.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace vx {
+
+class CharacterMover;
+class ConstantForce;
+struct BodyState;
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+enum class Mobility : uint8_t { Static, Kinematic, Dynamic };
+
+/// What a Bullet object's user pointer points at.
+struct PhysicsEntry {
+  Mobility mMobility = Mobility::Static;
+  bool mIsBody = false;
+  bool mTrigger = false;
+  /// Objects of one owner (a body and its triggers, a mover and what hangs under it) never pair.
+  uint32_t mOwnerKey = 0;
+};
+
+/// The ancestors of an object when its owner was last worked out: a reparent shows as a change.
+struct AncestorChain {
+  static constexpr int kDepth = 8;
+  std::array<const SceneObject*, kDepth> mObjects{};
+  int mCount = 0;
+  void Capture(const SceneObject& pObject);
+  bool Matches(const SceneObject& pObject) const;
+};
+
+/// A collider's shape with the object's scale applied, as last built.
+struct ScaledShape {
+  Collider::Shape::Kind mKind = Collider::Shape::Kind::Box;
+  btVector3 mHalfExtents{0, 0, 0};
+  float mRadius = 0;
+  float mHeight = 0;
+  int mAxis = 1;
+  bool operator==(const ScaledShape& o) const {
+    return mKind == o.mKind && mHalfExtents == o.mHalfExtents && mRadius == o.mRadius && mHeight == o.mHeight &&
+           mAxis == o.mAxis;
+  }
+};
+
+struct ColliderState : PhysicsEntry {
+  Collider* mCollider = nullptr;
+  uint32_t mSerial = 0;
+  bool mIsMover = false;
+  bool mPlaced = false;          // in the world, or in its body's shape
+  BodyState* mOwner = nullptr;   // the running body that holds it
+  uint32_t mGroupKey = 0;        // owner key when standalone (own serial, or its mover's)
+  // Values read from the component when it was last placed (mTrigger is the entry's).
+  int mLayer = 0;
+  float mBounce = 0;
+  float mFriction = 0;
+  Collider::Shape mSpec;
+  ScaledShape mScaled;
+  btTransform mLocal = btTransform::getIdentity();  // relative to the owner body's origin
+  uint64_t mVersion = ~0ull;     // transform version (standalone) or version relative to the body
+  AncestorChain mChain;
+  std::unique_ptr<btCollisionShape> mShape;
+  std::unique_ptr<btCollisionObject> mObject;  // null for a solid child inside its body's shape
+};
+
+struct BodyState : PhysicsEntry {
+  RigidBody* mBody = nullptr;
+  uint32_t mSerial = 0;
+  std::unique_ptr<btRigidBody> mRigid;
+  std::unique_ptr<btCompoundShape> mCompound;
+  std::unique_ptr<btCollisionShape> mPlaceholder;  // a body without solid colliders
+  std::vector<ColliderState*> mSolids;             // child order of the compound, by serial
+  std::vector<ColliderState*> mTriggers;
+  bool mShapeDirty = true;
+  bool mInWorld = false;
+  bool mDirect = false;  // the single solid child's own shape is the body's shape
+  uint64_t mVersion = ~0ull;
+  // Settings last applied.
+  bool mKinematic = false;
+  bool mUseGravity = true;
+  bool mFreezeRotation = false;
+  float mMass = 1;
+  float mDrag = 0;
+  float mAngularDrag = 0;
+  // Per step.
+  btVector3 mPreVelocity{0, 0, 0};
+  btTransform mSweepFrom = btTransform::getIdentity();
+  btTransform mSweepMid = btTransform::getIdentity();
+  bool mSweep = false;
+  bool mHasMid = false;
+};
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& pWorld);
+  ~Impl();
+
+  // Registration (from the components' OnEnable / OnDisable / OnDestroy).
+  void AddCollider(Collider& pCollider);
+  void RemoveCollider(Collider& pCollider);
+  void FlushExitsOf(Collider& pCollider);
+  void AddBody(RigidBody& pBody);
+  void RemoveBody(RigidBody& pBody);
+  void AddConstantForce(ConstantForce& pForce);
+  void RemoveConstantForce(ConstantForce& pForce);
+
+  void Step(float pStep);
+  /// Structure (owners, shapes) and poses in line with the scene.
+  void Sync();
+  uint32_t MoveCharacter(CharacterMover& pMover, Vec3 pDisplacement);
+
+  // Queries.
+  bool Raycast(Vec3 pOrigin, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance, uint32_t pMask, bool pTriggers,
+               const SceneObject* pIgnore);
+  int RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<RaycastHit>& pHits, float pMaxDistance, uint32_t pMask,
+                 bool pTriggers, const SceneObject* pIgnore);
+  bool SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance, uint32_t pMask,
+                  bool pTriggers, const SceneObject* pIgnore);
+  int OverlapSphere(Vec3 pCenter, float pRadius, std::vector<Collider*>& pOut, uint32_t pMask, bool pTriggers);
+
+  /// The collider behind a Bullet object and a compound child index (-1: not a compound child).
+  static ColliderState* ColliderOf(const btCollisionObject* pObject, int pChildIndex);
+  /// Whether a query with these options may report this collider.
+  static bool QueryAccepts(const ColliderState& pCollider, uint32_t pMask, bool pTriggers, const SceneObject* pIgnore);
+
+  /// Whether the collider is still registered under the same serial (not switched off since).
+  static bool Alive(const Collider* pCollider, uint32_t pSerial);
+  /// Calls pCall on the running components of the collider's object and of its body's object.
+  template <class F>
+  static void SendToSide(const ColliderState& pState, F&& pCall);
+
+  // Body velocities for RigidBody (the body is in the world).
+  static btRigidBody* RigidOf(const RigidBody& pBody);
+
+  PhysicsWorld& mWorld;
+  Scene& mScene;
+  std::unique_ptr<btDefaultCollisionConfiguration> mConfig;
+  std::unique_ptr<btCollisionDispatcher> mDispatcher;
+  std::unique_ptr<btDbvtBroadphase> mBroadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> mSolver;
+  std::unique_ptr<btDiscreteDynamicsWorld> mDynamics;
+  std::unique_ptr<btOverlapFilterCallback> mFilter;
+  btVector3 mGravity{0, -9.81f, 0};
+
+  uint32_t mNextSerial = 1;
+  bool mStructureDirty = false;
+  bool mInStep = false;
+  std::vector<std::unique_ptr<ColliderState>> mColliders;  // by serial
+  std::vector<std::unique_ptr<BodyState>> mBodies;         // by serial
+  std::vector<ConstantForce*> mForces;
+
+  // Reports.
+  /// A contact point of a pair, A being the lower serial.
+  struct PairPoint {
+    Vec3 mOnA;     // on A's surface
+    Vec3 mOnB;     // on B's surface
+    Vec3 mNormal;  // from B towards A
+    float mSeparation;
+  };
+  struct Candidate {
+    uint64_t mKey;
+    ColliderState* mA;  // the lower serial
+    ColliderState* mB;
+    bool mTrigger;
+    PairPoint mPoint;
+  };
+  struct Pair {
+    uint64_t mKey;
+    ColliderState* mA;
+    ColliderState* mB;
+    bool mTrigger;
+    bool mDeep;  // some point with distance < 0
+    uint32_t mPointBegin;
+    uint32_t mPointCount;
+  };
+  enum class EventKind : uint8_t { Enter, Stay, Exit, Contact };
+  struct Event {
+    EventKind mKind;
+    Collider* mA;
+    Collider* mB;
+    uint32_t mSerialA;
+    uint32_t mSerialB;
+    uint32_t mPointBegin;  // contacts: a range of mPoints
+    uint32_t mPointCount;
+  };
+  struct PendingExit {
+    Collider* mGone;        // the collider switched off (argument of the report)
+    Collider* mReceiver;    // the collider whose objects are told
+    uint32_t mReceiverSerial;
+  };
+  std::vector<Candidate> mCandidates;
+  std::vector<Pair> mPairs;
+  std::vector<Pair> mPrevPairs;
+  std::vector<Pair> mNextPairs;
+  std::vector<PairPoint> mPoints;
+  std::vector<ContactPoint> mSideA;
+  std::vector<ContactPoint> mSideB;
+  std::vector<Event> mEvents;
+  std::vector<PendingExit> mPendingExits;
+  std::vector<PendingExit> mDelivering;
+
+  // Internals (PhysicsWorld.cpp).
+  void ResolveStructure();
+  void Place(ColliderState& pState);
+  void Unplace(ColliderState& pState);
+  void RebuildBody(BodyState& pBody);
+  void RemoveBodyFromWorld(BodyState& pBody);
+  void SyncBody(BodyState& pBody);
+  void SyncStandalone(ColliderState& pState);
+  void PlaceTriggerChildren(BodyState& pBody);
+  bool ReadSettingsChanged(ColliderState& pState) const;
+  void ApplyMaterial(ColliderState& pState);
+  void ApplyBodySettings(BodyState& pBody, bool pForce);
+  void ApplyConstantForces();
+  void SweepContinuousBodies(float pStep);
+  void WriteBack();
+  void SweepTriggers();
+  void SweepOne(BodyState& pBody, ColliderState& pChild, const btTransform& pFrom, const btTransform& pTo);
+  void CollectPairs();
+  void DiffPairs();
+  void DeliverEvents();
+  void DeliverPendingExits();
+  void AddCandidate(ColliderState* pA, ColliderState* pB, bool pTrigger, const PairPoint& pPoint);
+  btTransform WorldPose(const ColliderState& pState) const;
+  btVector3 VelocityOf(const ColliderState& pState) const;
+  void Exits(ColliderState& pState);
+  /// A shape for the spec and scale; fills pScaled.
+  static std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& pSpec, Vec3 pScale, ScaledShape& pScaled);
+  static ScaledShape ScaleShape(const Collider::Shape& pSpec, Vec3 pScale);
+  int GroupOf(int pLayer) const { return static_cast<int>(1u << (pLayer & 31)); }
+  int MaskOf(int pLayer) const { return static_cast<int>(mScene.GetSettings().mLayerCollision[pLayer & 31]); }
+};
+
+}  // namespace vx

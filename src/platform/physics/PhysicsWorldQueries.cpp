@@ -1,0 +1,341 @@
+// PhysicsWorld queries (rays, sphere casts, overlaps) and the character mover's sweep-and-slide.
+#include <algorithm>
+
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace vx {
+
+namespace {
+
+const PhysicsEntry* EntryOf(const btBroadphaseProxy* pProxy) {
+  const auto* aObject = static_cast<const btCollisionObject*>(pProxy->m_clientObject);
+  return aObject ? static_cast<const PhysicsEntry*>(aObject->getUserPointer()) : nullptr;
+}
+
+// Queries test the object's layers against the mask only (the layer matrix is for pairs).
+bool ProxyPasses(const btBroadphaseProxy* pProxy, uint32_t pMask, bool pTriggers) {
+  if (!(static_cast<uint32_t>(pProxy->m_collisionFilterGroup) & pMask)) return false;
+  const PhysicsEntry* e = EntryOf(pProxy);
+  return e && (pTriggers || !e->mTrigger);
+}
+
+btVector3 WorldNormal(const btCollisionObject* pObject, const btVector3& pNormal, bool pInWorld) {
+  return pInWorld ? pNormal : pObject->getWorldTransform().getBasis() * pNormal;
+}
+
+RaycastHit MakeHit(ColliderState& c, const btVector3& pPoint, const btVector3& pNormal, float pFraction, float pLength) {
+  RaycastHit h;
+  h.mCollider = c.mCollider;
+  h.mColliderRef = c.mCollider;
+  h.mPoint = FromBt(pPoint);
+  h.mNormal = FromBt(pNormal.length2() > 0 ? pNormal.normalized() : pNormal);
+  h.mFraction = pFraction;
+  h.mDistance = pFraction * pLength;
+  return h;
+}
+
+struct RayQuery : btCollisionWorld::RayResultCallback {
+  RayQuery(btVector3 pFrom, btVector3 pTo, float pLength, uint32_t pMask, bool pTriggers, const SceneObject* pIgnore,
+           std::vector<RaycastHit>* pAll)
+      : mFrom(pFrom), mTo(pTo), mLength(pLength), mMask(pMask), mTriggers(pTriggers), mIgnore(pIgnore), mAll(pAll) {}
+  bool needsCollision(btBroadphaseProxy* pProxy) const override { return ProxyPasses(pProxy, mMask, mTriggers); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool pNormalInWorld) override {
+    const int aChild = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* c = PhysicsWorld::Impl::ColliderOf(r.m_collisionObject, aChild);
+    if (!c || !PhysicsWorld::Impl::QueryAccepts(*c, mMask, mTriggers, mIgnore)) return m_closestHitFraction;
+    const btVector3 aPoint = mFrom.lerp(mTo, r.m_hitFraction);
+    const RaycastHit aHit = MakeHit(*c, aPoint, WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, pNormalInWorld),
+                                    r.m_hitFraction, mLength);
+    if (mAll) {
+      mAll->push_back(aHit);
+      return m_closestHitFraction;  // stays 1: every collider along the ray
+    }
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    mBest = aHit;
+    return r.m_hitFraction;
+  }
+  btVector3 mFrom, mTo;
+  float mLength;
+  uint32_t mMask;
+  bool mTriggers;
+  const SceneObject* mIgnore;
+  std::vector<RaycastHit>* mAll;
+  RaycastHit mBest;
+};
+
+struct SweepQuery : btCollisionWorld::ConvexResultCallback {
+  SweepQuery(float pLength, uint32_t pMask, bool pTriggers, const SceneObject* pIgnore)
+      : mLength(pLength), mMask(pMask), mTriggers(pTriggers), mIgnore(pIgnore) {}
+  bool needsCollision(btBroadphaseProxy* pProxy) const override { return ProxyPasses(pProxy, mMask, mTriggers); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool pNormalInWorld) override {
+    const int aChild = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* c = PhysicsWorld::Impl::ColliderOf(r.m_hitCollisionObject, aChild);
+    if (!c || !PhysicsWorld::Impl::QueryAccepts(*c, mMask, mTriggers, mIgnore)) return m_closestHitFraction;
+    if (mHit && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    mBest = MakeHit(*c, r.m_hitPointLocal, WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, pNormalInWorld),
+                    r.m_hitFraction, mLength);
+    mHit = true;
+    return r.m_hitFraction;
+  }
+  float mLength;
+  uint32_t mMask;
+  bool mTriggers;
+  const SceneObject* mIgnore;
+  bool mHit = false;
+  RaycastHit mBest;
+};
+
+// Colliders overlapping a probe object; also the deepest overlap, with its point and normal.
+struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+  OverlapQuery(const btCollisionObject* pProbe, uint32_t pMask, bool pTriggers, const SceneObject* pIgnore,
+               std::vector<ColliderState*>* pOut)
+      : mProbe(pProbe), mMask(pMask), mTriggers(pTriggers), mIgnore(pIgnore), mOut(pOut) {}
+  bool needsCollision(btBroadphaseProxy* pProxy) const override { return ProxyPasses(pProxy, mMask, mTriggers); }
+  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* pA, int, int pIndexA,
+                           const btCollisionObjectWrapper* pB, int, int pIndexB) override {
+    if (p.getDistance() >= 0) return 0;
+    const bool aProbeFirst = pA->getCollisionObject() == mProbe;
+    const btCollisionObject* aOther = aProbeFirst ? pB->getCollisionObject() : pA->getCollisionObject();
+    ColliderState* c = PhysicsWorld::Impl::ColliderOf(aOther, aProbeFirst ? pIndexB : pIndexA);
+    if (!c || !PhysicsWorld::Impl::QueryAccepts(*c, mMask, mTriggers, mIgnore)) return 0;
+    if (mOut) mOut->push_back(c);
+    if (!mDeepest || p.getDistance() < mDepth) {
+      mDeepest = c;
+      mDepth = p.getDistance();
+      mPoint = aProbeFirst ? p.getPositionWorldOnB() : p.getPositionWorldOnA();
+      mNormal = aProbeFirst ? p.m_normalWorldOnB : -p.m_normalWorldOnB;  // towards the probe
+    }
+    return 0;
+  }
+  const btCollisionObject* mProbe;
+  uint32_t mMask;
+  bool mTriggers;
+  const SceneObject* mIgnore;
+  std::vector<ColliderState*>* mOut;
+  ColliderState* mDeepest = nullptr;
+  float mDepth = 0;
+  btVector3 mPoint{0, 0, 0};
+  btVector3 mNormal{0, 0, 0};
+};
+
+float CastLength(float pMaxDistance) {
+  return std::clamp(pMaxDistance, 0.0f, PhysicsWorld::kMaxCastDistance);
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::Raycast(Vec3 pOrigin, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance, uint32_t pMask,
+                                 bool pTriggers, const SceneObject* pIgnore) {
+  pHit = {};
+  const Vec3 aDirection = pDirection.Normalized();
+  const float aLength = CastLength(pMaxDistance);
+  if (aDirection.SqrLength() == 0 || aLength <= 0) return false;
+  Sync();
+  const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
+  RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, nullptr);
+  mDynamics->rayTest(aFrom, aTo, aQuery);
+  if (!aQuery.mBest) return false;
+  pHit = aQuery.mBest;
+  return true;
+}
+
+int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<RaycastHit>& pHits, float pMaxDistance,
+                                   uint32_t pMask, bool pTriggers, const SceneObject* pIgnore) {
+  pHits.clear();
+  const Vec3 aDirection = pDirection.Normalized();
+  const float aLength = CastLength(pMaxDistance);
+  if (aDirection.SqrLength() == 0 || aLength <= 0) return 0;
+  Sync();
+  const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
+  RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, &pHits);
+  mDynamics->rayTest(aFrom, aTo, aQuery);
+  // Bullet reports them in tree order.
+  std::stable_sort(pHits.begin(), pHits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    if (a.mFraction != b.mFraction) return a.mFraction < b.mFraction;
+    return a.mCollider->mState->mSerial < b.mCollider->mState->mSerial;
+  });
+  return static_cast<int>(pHits.size());
+}
+
+bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance,
+                                    uint32_t pMask, bool pTriggers, const SceneObject* pIgnore) {
+  pHit = {};
+  const Vec3 aDirection = pDirection.Normalized();
+  const float aLength = CastLength(pMaxDistance);
+  if (aDirection.SqrLength() == 0 || aLength <= 0 || pRadius <= 0) return false;
+  Sync();
+  btSphereShape aSphere(pRadius);
+  const btTransform aFrom(btQuaternion::getIdentity(), ToBt(pOrigin));
+  // A sphere that starts inside something meets it at once (the sweep alone sees only touching).
+  btCollisionObject aProbe;
+  aProbe.setCollisionShape(&aSphere);
+  aProbe.setWorldTransform(aFrom);
+  OverlapQuery aStart(&aProbe, pMask, pTriggers, pIgnore, nullptr);
+  mDynamics->contactTest(&aProbe, aStart);
+  if (aStart.mDeepest) {
+    pHit = MakeHit(*aStart.mDeepest, aStart.mPoint, aStart.mNormal, 0, aLength);
+    return true;
+  }
+  const btTransform aTo(btQuaternion::getIdentity(), ToBt(pOrigin + aDirection * aLength));
+  SweepQuery aQuery(aLength, pMask, pTriggers, pIgnore);
+  mDynamics->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
+  if (!aQuery.mHit) return false;
+  pHit = aQuery.mBest;
+  return true;
+}
+
+int PhysicsWorld::Impl::OverlapSphere(Vec3 pCenter, float pRadius, std::vector<Collider*>& pOut, uint32_t pMask,
+                                      bool pTriggers) {
+  pOut.clear();
+  if (pRadius <= 0) return 0;
+  Sync();
+  btSphereShape aSphere(pRadius);
+  btCollisionObject aProbe;
+  aProbe.setCollisionShape(&aSphere);
+  aProbe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pCenter)));
+  std::vector<ColliderState*> aFound;
+  OverlapQuery aQuery(&aProbe, pMask, pTriggers, nullptr, &aFound);
+  mDynamics->contactTest(&aProbe, aQuery);
+  std::sort(aFound.begin(), aFound.end(), [](const ColliderState* a, const ColliderState* b) { return a->mSerial < b->mSerial; });
+  aFound.erase(std::unique(aFound.begin(), aFound.end()), aFound.end());
+  for (ColliderState* c : aFound) pOut.push_back(c->mCollider);
+  return static_cast<int>(pOut.size());
+}
+
+// ---- character mover ----
+
+namespace {
+
+// What a mover treats as an obstacle: solid, not dynamic, not its own, on a layer it touches.
+bool MoverBlocks(const ColliderState& pMover, const ColliderState& pOther, const Scene::Settings& pSettings) {
+  return !pOther.mTrigger && pOther.mMobility != Mobility::Dynamic && pOther.mOwnerKey != pMover.mOwnerKey &&
+         pSettings.LayersTouch(pMover.mLayer, pOther.mLayer);
+}
+
+bool MoverProxy(const btBroadphaseProxy* pProxy, const ColliderState& pMover, int pGroup, int pMask) {
+  if (!(pProxy->m_collisionFilterGroup & pMask) || !(pGroup & pProxy->m_collisionFilterMask)) return false;
+  const PhysicsEntry* e = EntryOf(pProxy);
+  return e && !e->mTrigger && e->mMobility != Mobility::Dynamic && e->mOwnerKey != pMover.mOwnerKey;
+}
+
+struct MoverContacts : btCollisionWorld::ContactResultCallback {
+  MoverContacts(const ColliderState& pMover, const Scene::Settings& pSettings, int pGroup, int pMask)
+      : mMover(pMover), mSettings(pSettings), mGroup(pGroup), mMask(pMask) {}
+  bool needsCollision(btBroadphaseProxy* pProxy) const override { return MoverProxy(pProxy, mMover, mGroup, mMask); }
+  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* pA, int, int pIndexA,
+                           const btCollisionObjectWrapper* pB, int, int pIndexB) override {
+    const bool aMoverFirst = pA->getCollisionObject() == mMover.mObject.get();
+    const btCollisionObject* aOther = aMoverFirst ? pB->getCollisionObject() : pA->getCollisionObject();
+    const ColliderState* c = PhysicsWorld::Impl::ColliderOf(aOther, aMoverFirst ? pIndexB : pIndexA);
+    if (!c || !MoverBlocks(mMover, *c, mSettings)) return 0;
+    const float d = p.getDistance();
+    if (d < mDeepest) {
+      mDeepest = d;
+      // The normal points from B to A; the mover is pushed away from the other.
+      mNormal = aMoverFirst ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+    }
+    return 0;
+  }
+  const ColliderState& mMover;
+  const Scene::Settings& mSettings;
+  int mGroup, mMask;
+  float mDeepest = 0;
+  btVector3 mNormal{0, 0, 0};
+};
+
+struct MoverSweep : btCollisionWorld::ConvexResultCallback {
+  MoverSweep(const ColliderState& pMover, const Scene::Settings& pSettings, btVector3 pMotion, int pGroup, int pMask)
+      : mMover(pMover), mSettings(pSettings), mMotion(pMotion), mGroup(pGroup), mMask(pMask) {}
+  bool needsCollision(btBroadphaseProxy* pProxy) const override { return MoverProxy(pProxy, mMover, mGroup, mMask); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool pNormalInWorld) override {
+    const int aChild = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderState* c = PhysicsWorld::Impl::ColliderOf(r.m_hitCollisionObject, aChild);
+    if (!c || !MoverBlocks(mMover, *c, mSettings)) return m_closestHitFraction;
+    const btVector3 n = WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, pNormalInWorld);
+    if (n.dot(mMotion) >= -1e-6f) return m_closestHitFraction;  // touching but not in the way
+    if (mHit && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    mNormal = n.normalized();
+    mHit = true;
+    return r.m_hitFraction;
+  }
+  const ColliderState& mMover;
+  const Scene::Settings& mSettings;
+  btVector3 mMotion;
+  int mGroup, mMask;
+  bool mHit = false;
+  btVector3 mNormal{0, 0, 0};
+};
+
+uint32_t FlagsOf(const btVector3& pNormal) {
+  if (pNormal.y() > 0.7f) return CharacterMover::kBelow;
+  if (pNormal.y() < -0.7f) return CharacterMover::kAbove;
+  return CharacterMover::kSides;
+}
+
+}  // namespace
+
+uint32_t PhysicsWorld::Impl::MoveCharacter(CharacterMover& pMover, Vec3 pDisplacement) {
+  Transform& aTransform = pMover.GetTransform();
+  ColliderState* s = pMover.mState;
+  if (s) Sync();
+  if (!s || !s->mPlaced || !s->mObject) {
+    aTransform.SetPosition(aTransform.Position() + pDisplacement);
+    return CharacterMover::kNone;
+  }
+  constexpr int kPasses = 3;
+  btCollisionObject& aObject = *s->mObject;
+  const auto* aShape = static_cast<const btConvexShape*>(s->mShape.get());
+  const Scene::Settings& aSettings = mScene.GetSettings();
+  const int aGroup = GroupOf(s->mLayer), aMask = MaskOf(s->mLayer);
+  const float aSkin = std::max(0.0f, pMover.mSkinWidth);
+  const btVector3 aStart = aObject.getWorldTransform().getOrigin();
+  btVector3 aPosition = aStart;
+  uint32_t aFlags = CharacterMover::kNone;
+
+  auto aPushOut = [&] {
+    for (int i = 0; i < kPasses; ++i) {
+      aObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), aPosition));
+      MoverContacts aContacts(*s, aSettings, aGroup, aMask);
+      mDynamics->contactTest(&aObject, aContacts);
+      if (aContacts.mDeepest > -1e-4f || aContacts.mNormal.isZero()) break;
+      aPosition += aContacts.mNormal.normalized() * -aContacts.mDeepest;
+      aFlags |= FlagsOf(aContacts.mNormal);
+    }
+  };
+
+  aPushOut();
+  btVector3 aRemaining = ToBt(pDisplacement);
+  for (int i = 0; i < kPasses && aRemaining.length2() > 1e-12f; ++i) {
+    const float aLength = aRemaining.length();
+    const btVector3 aDirection = aRemaining / aLength;
+    MoverSweep aSweep(*s, aSettings, aRemaining, aGroup, aMask);
+    const btTransform aFrom(btQuaternion::getIdentity(), aPosition);
+    const btTransform aTo(btQuaternion::getIdentity(), aPosition + aRemaining);
+    mDynamics->convexSweepTest(aShape, aFrom, aTo, aSweep);
+    if (!aSweep.mHit) {
+      aPosition += aRemaining;
+      break;
+    }
+    // Go up to the obstacle less the skin, then slide the rest along its surface.
+    const float aTravel = std::max(0.0f, aSweep.m_closestHitFraction * aLength - aSkin);
+    aPosition += aDirection * aTravel;
+    aFlags |= FlagsOf(aSweep.mNormal);
+    const btVector3 aLeft = aDirection * (aLength - aTravel);
+    aRemaining = aLeft - aSweep.mNormal * aLeft.dot(aSweep.mNormal);
+  }
+  aPushOut();
+
+  aTransform.SetPosition(aTransform.Position() + FromBt(aPosition - aStart));
+  aObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), aPosition));
+  mDynamics->updateSingleAabb(&aObject);
+  s->mVersion = aTransform.Version();
+  return aFlags;
+}
+
+}  // namespace vx

@@ -1,0 +1,472 @@
+// The physics world on real scenes: contacts, bounces, triggers, queries, teleports, compounds,
+// continuous collision and repeatability.
+#include "platform/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using namespace vx;
+
+constexpr float kStep = 0.02f;  // one physics step per frame
+
+// Writes down every report its object receives.
+class Recorder : public Component {
+ public:
+  struct Contact {
+    std::string mOther;
+    std::vector<ContactPoint> mPoints;
+    Vec3 mRelativeVelocity;
+  };
+  void OnTriggerEnter(Collider& pOther) override { Log("enter", pOther); ++mEnter; }
+  void OnTriggerStay(Collider& pOther) override { Log("stay", pOther); ++mStay; }
+  void OnTriggerExit(Collider& pOther) override { Log("exit", pOther); ++mExit; }
+  void OnCollisionEnter(const Collision& c) override {
+    mContacts.push_back({c.mCollider->GetObject().Name(), {c.mContacts.begin(), c.mContacts.end()}, c.mRelativeVelocity});
+  }
+  void Log(const char* pKind, Collider& pOther) { mLog.push_back(std::string(pKind) + ":" + pOther.GetObject().Name()); }
+  int mEnter = 0, mStay = 0, mExit = 0;
+  std::vector<std::string> mLog;
+  std::vector<Contact> mContacts;
+};
+
+class PhysicsWorld : public test::EngineFixture {
+ protected:
+  SceneObject& Box(const std::string& pName, Vec3 pPosition, Vec3 pSize, bool pTrigger = false, int pLayer = 0) {
+    SceneObject& o = GetScene().CreateObject(pName);
+    o.GetTransform().SetPosition(pPosition);
+    o.SetLayer(pLayer);
+    auto& b = o.AddComponent<BoxCollider>();
+    b.mSize = pSize;
+    b.mIsTrigger = pTrigger;
+    return o;
+  }
+  SceneObject& Floor() { return Box("Floor", {0, -0.5f, 0}, {40, 1, 40}); }
+  /// A ball of radius 0.25 with a body.
+  SceneObject& Ball(const std::string& pName, Vec3 pPosition, Vec3 pVelocity, bool pGravity = true, float pBounce = 0,
+                    bool pContinuous = false) {
+    SceneObject& o = GetScene().CreateObject(pName);
+    o.GetTransform().SetPosition(pPosition);
+    auto& s = o.AddComponent<SphereCollider>();
+    s.mRadius = 0.25f;
+    s.mBounciness = pBounce;
+    auto& rb = o.AddComponent<RigidBody>();
+    rb.mVelocity = pVelocity;
+    rb.mUseGravity = pGravity;
+    rb.mContinuous = pContinuous;
+    return o;
+  }
+  vx::PhysicsWorld& World() { return GetScene().Extension<vx::PhysicsWorld>(); }
+  void Steps(int pCount) { Frames(pCount, kStep); }
+};
+
+TEST_F(PhysicsWorld, BallDroppedOnFloorReportsOneContactAtFloorPoint) {
+  auto& aFloorLog = Floor().AddComponent<Recorder>();
+  SceneObject& aBall = Ball("Ball", {1, 2, -1}, {});
+  auto& aBallLog = aBall.AddComponent<Recorder>();
+  Steps(100);
+
+  ASSERT_EQ(aBallLog.mContacts.size(), 1u);
+  ASSERT_EQ(aFloorLog.mContacts.size(), 1u);
+  const Recorder::Contact& c = aBallLog.mContacts[0];
+  EXPECT_EQ(c.mOther, "Floor");
+  ASSERT_FALSE(c.mPoints.empty());
+  EXPECT_NEAR(c.mPoints[0].mPoint.x, 1, 0.02f);
+  EXPECT_NEAR(c.mPoints[0].mPoint.y, 0, 1e-3f);  // on the floor's surface
+  EXPECT_NEAR(c.mPoints[0].mPoint.z, -1, 0.02f);
+  EXPECT_NEAR(c.mPoints[0].mNormal.y, 1, 1e-3f);  // from the floor towards the ball
+  EXPECT_LT(c.mPoints[0].mSeparation, 0);
+  EXPECT_LT(c.mRelativeVelocity.y, -5);  // it fell 1.75 units
+  EXPECT_EQ(aFloorLog.mContacts[0].mOther, "Ball");
+  EXPECT_NEAR(aFloorLog.mContacts[0].mPoints[0].mNormal.y, -1, 1e-3f);
+  EXPECT_GT(aFloorLog.mContacts[0].mRelativeVelocity.y, 5);
+  // It rests on the floor, and its pose was written back to its object.
+  EXPECT_NEAR(aBall.GetTransform().Position().y, 0.25f, 0.02f);
+  EXPECT_NEAR(aBall.GetComponent<RigidBody>()->Speed(), 0, 0.05f);
+}
+
+struct BounceCase {
+  float mSpeed;
+  bool mContinuous;
+  float mBounce;
+};
+
+class PhysicsWorldBounce : public PhysicsWorld, public ::testing::WithParamInterface<BounceCase> {};
+
+TEST_P(PhysicsWorldBounce, ThrownBallBouncesOffWallByItsBounce) {
+  const BounceCase& p = GetParam();
+  auto& aWallLog = Box("Wall", {5, 1, 0}, {0.2f, 4, 4}).AddComponent<Recorder>();
+  SceneObject& aBall = Ball("Ball", {0, 1, 0}, {p.mSpeed, 0, 0}, false, p.mBounce, p.mContinuous);
+  auto& aBallLog = aBall.AddComponent<Recorder>();
+  Steps(60);
+
+  ASSERT_EQ(aBallLog.mContacts.size(), 1u);
+  EXPECT_EQ(aWallLog.mContacts.size(), 1u);
+  EXPECT_NEAR(aBallLog.mContacts[0].mPoints[0].mPoint.x, 4.9f, 1e-3f);  // the wall's face
+  const Vec3 v = aBall.GetComponent<RigidBody>()->Velocity();
+  EXPECT_NEAR(v.x, -p.mBounce * p.mSpeed, 0.03f * p.mSpeed);
+  EXPECT_NEAR(v.y, 0, 1e-3f);
+  EXPECT_LT(aBall.GetTransform().Position().x, 4.9f - 0.24f);  // never inside the wall
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, PhysicsWorldBounce,
+                         ::testing::Values(BounceCase{8, false, 0.0f}, BounceCase{8, false, 0.5f},
+                                           BounceCase{8, false, 0.9f}, BounceCase{40, true, 0.0f},
+                                           BounceCase{40, true, 0.5f}, BounceCase{40, true, 0.9f}));
+
+TEST_F(PhysicsWorld, TriggerReportsEnterOnceStayEveryStepAndExitOnce) {
+  auto& aZoneLog = Box("Zone", {0, 1, 0}, {2, 2, 2}, true).AddComponent<Recorder>();
+  SceneObject& aBall = Ball("Ball", {-3, 1, 0}, {5, 0, 0}, false);
+  auto& aBallLog = aBall.AddComponent<Recorder>();
+  // The ball's centre moves 0.1 a step and overlaps the zone while |x| < 1.25: 25 steps.
+  Steps(70);
+
+  for (Recorder* r : {&aZoneLog, &aBallLog}) {
+    EXPECT_EQ(r->mEnter, 1);
+    EXPECT_EQ(r->mExit, 1);
+    EXPECT_NEAR(r->mStay, 24, 1);
+    ASSERT_FALSE(r->mLog.empty());
+    EXPECT_EQ(r->mLog.front().substr(0, 6), "enter:");
+    EXPECT_EQ(r->mLog.back().substr(0, 5), "exit:");
+  }
+  EXPECT_EQ(aZoneLog.mLog.front(), "enter:Ball");
+  EXPECT_EQ(aBallLog.mLog.front(), "enter:Zone");
+  EXPECT_TRUE(aBallLog.mContacts.empty());
+  EXPECT_NEAR(aBall.GetComponent<RigidBody>()->Velocity().x, 5, 1e-4f);  // a trigger does not push
+}
+
+TEST_F(PhysicsWorld, TriggerReportsExitWhenObjectSwitchedOffAndEnterWhenBackOn) {
+  SceneObject& aZone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+  auto& aZoneLog = aZone.AddComponent<Recorder>();
+  SceneObject& aBall = Ball("Ball", {0, 1, 0}, {}, false);
+  auto& aBallLog = aBall.AddComponent<Recorder>();
+  Steps(5);
+  ASSERT_EQ(aBallLog.mEnter, 1);
+  const int aZoneStays = aZoneLog.mStay;
+
+  aZone.SetActive(false);
+  Steps(5);
+  EXPECT_EQ(aBallLog.mExit, 1);
+  EXPECT_EQ(aBallLog.mLog.back(), "exit:Zone");
+  EXPECT_EQ(aZoneLog.mStay, aZoneStays);  // an inactive object hears nothing
+  EXPECT_EQ(aZoneLog.mExit, 0);
+  RaycastHit aHit;
+  EXPECT_FALSE(World().Raycast({-5, 1, 0}, {1, 0, 0}, aHit, 10, vx::PhysicsWorld::kAllLayers, true, &aBall));
+
+  aZone.SetActive(true);
+  Steps(3);
+  EXPECT_EQ(aBallLog.mEnter, 2);
+  EXPECT_EQ(aZoneLog.mEnter, 2);
+}
+
+TEST_F(PhysicsWorld, TriggerReportsExitWhenItsObjectIsDestroyed) {
+  SceneObject& aZone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+  auto& aBallLog = Ball("Ball", {0, 1, 0}, {}, false).AddComponent<Recorder>();
+  Steps(3);
+  Scene::Destroy(aZone);
+  Steps(3);
+  EXPECT_EQ(aBallLog.mEnter, 1);
+  EXPECT_EQ(aBallLog.mExit, 1);
+  EXPECT_EQ(World().ColliderCount(), 1u);
+}
+
+TEST_F(PhysicsWorld, RaycastAllReturnsEveryTriggerNearestFirstAndHonoursTheMask) {
+  // Made out of order: the result must not follow creation or tree order.
+  Box("Far", {8, 0, 0}, {1, 1, 1}, true, 5);
+  Box("Near", {2, 0, 0}, {1, 1, 1}, true, 3);
+  Box("Middle", {5, 0, 0}, {1, 1, 1}, true, 4);
+  Box("Beside", {5, 0, 3}, {1, 1, 1}, true, 4);
+  Build();
+
+  std::vector<RaycastHit> aHits;
+  ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, aHits, 20), 3);
+  const char* aNames[] = {"Near", "Middle", "Far"};
+  const float aDistances[] = {1.5f, 4.5f, 7.5f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(aHits[i].GetObject()->Name(), aNames[i]);
+    EXPECT_NEAR(aHits[i].mDistance, aDistances[i], 1e-3f);
+    EXPECT_NEAR(aHits[i].mPoint.x, aDistances[i], 1e-3f);
+    EXPECT_NEAR(aHits[i].mNormal.x, -1, 1e-3f);
+    EXPECT_TRUE(aHits[i].mColliderRef);
+  }
+  const uint32_t aWithoutLayer4 = ~Physics::LayerMask(4);
+  ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, aHits, 20, aWithoutLayer4), 2);
+  EXPECT_EQ(aHits[0].GetObject()->Name(), "Near");
+  EXPECT_EQ(aHits[1].GetObject()->Name(), "Far");
+  EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, aHits, 6), 2);  // the length cuts the far one
+
+  RaycastHit aFirst;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aFirst, 20, Physics::LayerMask(4) | Physics::LayerMask(5)));
+  EXPECT_EQ(aFirst.GetObject()->Name(), "Middle");
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aFirst, 20, Physics::kAllLayers, false));  // triggers left out
+  EXPECT_FALSE(aFirst);
+}
+
+TEST_F(PhysicsWorld, SphereCastFindsColliderBesideTheRayThatARayMisses) {
+  Box("Post", {5, 0, 0.8f}, {0.5f, 0.5f, 0.5f});  // its near face is 0.55 off the ray
+  Build();
+  RaycastHit aHit;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aHit, 10));
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.6f, {1, 0, 0}, aHit, 10));
+  EXPECT_EQ(aHit.GetObject()->Name(), "Post");
+  // The sphere meets the post's edge 0.24 before its face at x = 4.75.
+  EXPECT_NEAR(aHit.mDistance, 4.75f - 0.24f, 0.03f);
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, aHit, 10));  // too thin to touch it
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.6f, {1, 0, 0}, aHit, 4));   // too short
+
+  // Starting inside it, or just touching it: met at once.
+  for (float z : {0.3f, -0.0499f}) {
+    ASSERT_TRUE(Physics::SphereCast({5, 0, z}, 0.6f, {1, 0, 0}, aHit, 10)) << z;
+    EXPECT_EQ(aHit.mFraction, 0);
+    EXPECT_EQ(aHit.GetObject()->Name(), "Post");
+    EXPECT_NEAR(aHit.mNormal.z, -1, 1e-3f);
+  }
+  // Unless the caster's own object is left out.
+  SceneObject* aPost = GetScene().Find("/Post");
+  EXPECT_FALSE(Physics::SphereCast({5, 0, 0.3f}, 0.6f, {1, 0, 0}, aHit, 10, Physics::kAllLayers, true, aPost));
+  std::vector<Collider*> aNear;
+  EXPECT_EQ(Physics::OverlapSphere({5, 0, 0}, 0.6f, aNear), 1);
+  EXPECT_EQ(Physics::OverlapSphere({5, 0, -1}, 0.6f, aNear), 0);
+}
+
+TEST_F(PhysicsWorld, WritingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
+  SceneObject& aBall = Ball("Ball", {0, 1, 0}, {1, 0, 0}, false);
+  auto& rb = *aBall.GetComponent<RigidBody>();
+  Steps(10);
+  EXPECT_NEAR(aBall.GetTransform().Position().x, 0.2f, 1e-4f);
+  EXPECT_NEAR(rb.Position().x, 0.2f, 1e-4f);
+
+  aBall.GetTransform().SetPosition({10, 3, 0});
+  Steps(1);
+  EXPECT_NEAR(aBall.GetTransform().Position().x, 10.02f, 1e-4f);
+  EXPECT_NEAR(aBall.GetTransform().Position().y, 3, 1e-4f);
+  EXPECT_NEAR(rb.Velocity().x, 1, 1e-5f);
+
+  // A parent's move teleports it too.
+  SceneObject& aHolder = GetScene().CreateObject("Holder");
+  aBall.SetParent(&aHolder);
+  aHolder.GetTransform().SetPosition({0, 0, 5});
+  Steps(1);
+  EXPECT_NEAR(aBall.GetTransform().Position().z, 5, 1e-4f);
+  EXPECT_NEAR(aBall.GetTransform().Position().x, 10.04f, 1e-4f);
+}
+
+TEST_F(PhysicsWorld, SwitchingAChildColliderOffRemovesItsShapeFromTheBody) {
+  SceneObject& aBall = Ball("Ball", {0, 1, 0}, {}, false);
+  SceneObject& aArm = GetScene().CreateObject("Arm", &aBall);
+  aArm.GetTransform().SetLocalPosition({1, 0, 0});
+  auto& aArmBox = aArm.AddComponent<BoxCollider>();
+  aArmBox.mSize = {0.5f, 0.5f, 0.5f};
+  Build();
+  EXPECT_EQ(aArmBox.AttachedRigidBody(), aBall.GetComponent<RigidBody>());
+
+  RaycastHit aHit;
+  ASSERT_TRUE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, aHit, 10));
+  EXPECT_EQ(aHit.mCollider, &aArmBox);
+  EXPECT_EQ(aHit.GetRigidBody(), aBall.GetComponent<RigidBody>());
+
+  // The body turns: the arm turns with it.
+  aBall.GetComponent<RigidBody>()->SetAngularVelocity({0, 3.14159265f / 2, 0});
+  Steps(50);  // a quarter turn about y: the arm now points along -z
+  EXPECT_FALSE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, aHit, 10));
+  ASSERT_TRUE(Physics::Raycast({0, 5, -1}, {0, -1, 0}, aHit, 10));
+  EXPECT_EQ(aHit.mCollider, &aArmBox);
+
+  aArm.SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({0, 5, -1}, {0, -1, 0}, aHit, 10));
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, aHit, 10));
+  EXPECT_EQ(aHit.GetObject(), &aBall);
+  aArm.SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0, 5, -1}, {0, -1, 0}, aHit, 10));
+  EXPECT_EQ(aHit.mCollider, &aArmBox);
+}
+
+TEST_F(PhysicsWorld, ChildColliderOfABodyMakesTheBodyCollide) {
+  Floor();
+  SceneObject& aBall = Ball("Ball", {0, 3, 0}, {}, true);
+  SceneObject& aFoot = GetScene().CreateObject("Foot", &aBall);
+  aFoot.GetTransform().SetLocalPosition({0, -1, 0});
+  aFoot.AddComponent<SphereCollider>().mRadius = 0.25f;
+  Steps(100);
+  EXPECT_NEAR(aFoot.GetTransform().Position().y, 0.25f, 0.05f);  // stands on its foot
+}
+
+TEST_F(PhysicsWorld, ConstantForceAndGravityFlagDriveTheBody) {
+  SceneObject& aBall = Ball("Ball", {0, 5, 0}, {}, false);
+  auto& aForce = aBall.AddComponent<ConstantForce>();
+  aForce.mForce = {2, 0, 0};  // mass 1
+  Steps(50);
+  auto& rb = *aBall.GetComponent<RigidBody>();
+  EXPECT_NEAR(rb.Velocity().x, 2, 1e-3f);
+  EXPECT_NEAR(rb.Velocity().y, 0, 1e-6f);
+  EXPECT_NEAR(aBall.GetTransform().Position().x, 1.02f, 0.01f);
+
+  aForce.mForce = {};
+  rb.SetUseGravity(true);
+  Steps(50);
+  EXPECT_NEAR(rb.Velocity().x, 2, 1e-3f);
+  EXPECT_NEAR(rb.Velocity().y, -9.81f, 0.01f);
+
+  rb.AddForce({0, 9.81f, 0}, RigidBody::ForceMode::VelocityChange);
+  EXPECT_NEAR(rb.Velocity().y, 0, 0.01f);
+  rb.AddForce({-4, 0, 0}, RigidBody::ForceMode::Impulse);
+  EXPECT_NEAR(rb.Velocity().x, -2, 1e-3f);
+}
+
+TEST_F(PhysicsWorld, LayerMatrixKeepsLayersApart) {
+  GetScene().GetSettings().SetLayersTouch(8, 9, false);
+  Floor().SetLayer(9);
+  SceneObject& aBall = Ball("Ball", {0, 1, 0}, {});
+  aBall.SetLayer(8);
+  auto& aLog = aBall.AddComponent<Recorder>();
+  Steps(50);
+  EXPECT_LT(aBall.GetTransform().Position().y, -1);
+  EXPECT_TRUE(aLog.mContacts.empty());
+  // Queries ignore the matrix: they take a mask.
+  RaycastHit aHit;
+  EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, aHit, 10, Physics::LayerMask(9)));
+}
+
+TEST_F(PhysicsWorld, SceneGravityApplies) {
+  GetScene().GetSettings().mGravity = {0, 0, 3};
+  SceneObject& aBall = Ball("Ball", {0, 0, 0}, {});
+  Steps(50);
+  EXPECT_NEAR(aBall.GetComponent<RigidBody>()->Velocity().z, 3, 1e-3f);
+  EXPECT_NEAR(aBall.GetComponent<RigidBody>()->Velocity().y, 0, 1e-6f);
+}
+
+// ---- continuous collision ----
+
+struct TunnelCase {
+  float mSpeed;
+  float mThickness;
+  bool mTrigger;
+  bool mContinuous;
+};
+
+std::string Name(const ::testing::TestParamInfo<TunnelCase>& pInfo) {
+  const TunnelCase& c = pInfo.param;
+  return std::string(c.mTrigger ? "Sensor" : "Wall") + std::to_string(static_cast<int>(c.mThickness * 100)) + "At" +
+         std::to_string(static_cast<int>(c.mSpeed)) + (c.mContinuous ? "" : "Discrete");
+}
+
+class PhysicsWorldTunnel : public PhysicsWorld, public ::testing::WithParamInterface<TunnelCase> {};
+
+TEST_P(PhysicsWorldTunnel, FastBallNeverPassesThroughThinWallOrSensor) {
+  const TunnelCase& p = GetParam();
+  // Several start offsets, so that the wall falls at every point of a step.
+  int aUnseen = 0;
+  for (int aOffset = 0; aOffset < 5; ++aOffset) {
+    SCOPED_TRACE(aOffset);
+    SetUp();
+    const float aStart = -0.173f * static_cast<float>(aOffset);
+    auto& aWallLog = Box("Wall", {5, 1, 0}, {p.mThickness, 3, 3}, p.mTrigger).AddComponent<Recorder>();
+    SceneObject& aBall = Ball("Ball", {aStart, 1, 0}, {p.mSpeed, 0, 0}, false, 0.5f, p.mContinuous);
+    auto& aBallLog = aBall.AddComponent<Recorder>();
+    Steps(static_cast<int>(12.0f / p.mSpeed / kStep) + 2);
+    const float x = aBall.GetTransform().Position().x;
+    if (!p.mContinuous) {
+      if (x > 5 && aWallLog.mEnter + aWallLog.mContacts.size() == 0) { ++aUnseen; }
+    } else if (p.mTrigger) {
+      EXPECT_GT(x, 5);  // passes a sensor...
+      EXPECT_EQ(aWallLog.mEnter, 1);  // ...but is seen by it, once
+      EXPECT_EQ(aBallLog.mEnter, 1);
+      EXPECT_EQ(aWallLog.mExit, 1);
+    } else {
+      EXPECT_LT(x, 5 - p.mThickness / 2);
+      EXPECT_EQ(aWallLog.mContacts.size(), 1u);
+      EXPECT_EQ(aBallLog.mContacts.size(), 1u);
+      EXPECT_LT(aBall.GetComponent<RigidBody>()->Velocity().x, -0.4f * p.mSpeed);  // bounced back
+    }
+    TearDown();
+  }
+  // The control case: discrete steps alone let it through unseen from some starts.
+  if (!p.mContinuous) {
+    EXPECT_GT(aUnseen, 0);
+  }
+  SetUp();  // the fixture tears down once more
+}
+
+std::vector<TunnelCase> TunnelTable() {
+  std::vector<TunnelCase> aCases;
+  for (bool aTrigger : {false, true})
+    for (float aThickness : {0.05f, 0.2f, 1.0f})
+      for (float aSpeed : {15.0f, 40.0f, 80.0f}) aCases.push_back({aSpeed, aThickness, aTrigger, true});
+  aCases.push_back({40, 0.05f, true, false});
+  aCases.push_back({80, 0.05f, false, false});
+  return aCases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PhysicsWorldTunnel, ::testing::ValuesIn(TunnelTable()), Name);
+
+TEST_F(PhysicsWorld, FastBallsLethalSphereMeetsASolidSensorItWouldSkip) {
+  // A thrown ball's trigger sphere (a child of the body) against a thin solid sensor that the ball
+  // itself does not touch: the sweep of the trigger child reports it.
+  Box("Sensor", {5, 2, 0}, {0.1f, 1, 3});
+  SceneObject& aBall = Ball("Ball", {0, 1.2f, 0}, {40, 0, 0}, false, 0, true);
+  SceneObject& aLethal = GetScene().CreateObject("Lethal", &aBall);
+  auto& aSphere = aLethal.AddComponent<SphereCollider>();
+  aSphere.mRadius = 0.6f;
+  aSphere.mIsTrigger = true;
+  auto& aLog = aLethal.AddComponent<Recorder>();
+  auto& aBodyLog = aBall.GetComponent<Recorder>() ? *aBall.GetComponent<Recorder>() : aBall.AddComponent<Recorder>();
+  Steps(20);
+  EXPECT_EQ(aLog.mEnter, 1);
+  EXPECT_EQ(aBodyLog.mEnter, 1);  // the body's object hears its trigger child too
+  EXPECT_GT(aBall.GetTransform().Position().x, 5);
+}
+
+// ---- repeatability ----
+
+uint64_t HashPoses(Scene& pScene) {
+  uint64_t h = 1469598103934665603ull;
+  auto aMix = [&h](float f) {
+    h ^= std::bit_cast<uint32_t>(f);
+    h *= 1099511628211ull;
+  };
+  for (RigidBody* rb : pScene.FindComponents<RigidBody>()) {
+    const Vec3 p = rb->GetTransform().Position();
+    const Quat q = rb->GetTransform().Rotation();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) aMix(f);
+  }
+  return h;
+}
+
+TEST_F(PhysicsWorld, SameInputsGiveTheSamePosesAfterTenSeconds) {
+  auto aRun = [this] {
+    Floor();
+    Box("WallA", {6, 1, 0}, {0.2f, 3, 12});
+    Box("WallB", {-6, 1, 0}, {0.2f, 3, 12});
+    Box("WallC", {0, 1, 6}, {12, 3, 0.2f});
+    Box("WallD", {0, 1, -6}, {12, 3, 0.2f});
+    Box("Zone", {0, 1, 0}, {2, 2, 2}, true).AddComponent<Recorder>();
+    for (int i = 0; i < 8; ++i) {
+      const float f = static_cast<float>(i);
+      SceneObject& b = Ball("Ball" + std::to_string(i), {-4 + f, 1 + 0.3f * f, 0.5f * f - 2},
+                            {7 + f * 3, 0.5f * f, 13 - f * 2}, i % 2 == 0, 0.2f + 0.1f * f, i % 3 != 0);
+      b.AddComponent<Recorder>();
+    }
+    Seconds(10);
+    const uint64_t h = HashPoses(GetScene());
+    TearDown();
+    SetUp();
+    return h;
+  };
+  const uint64_t aFirst = aRun();
+  const uint64_t aSecond = aRun();
+  EXPECT_EQ(aFirst, aSecond);
+}
+
+}  // namespace
