@@ -1,7 +1,6 @@
 #pragma once
-// GameEventManager: the hub of game-wide notifications: pausing, resuming, and a player claiming or
-// leaving a ball. The events and the pause flag are class-wide and outlive every scene, so a
-// subscriber must unsubscribe when it becomes inactive.
+// GameEventManager: the hub of game-wide notifications: pausing, resuming, a player claiming or
+// leaving a ball. Events and pause flag outlive every scene: subscribers unsubscribe when inactive.
 #include <map>
 #include <vector>
 

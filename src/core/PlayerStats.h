@@ -1,7 +1,6 @@
 #pragma once
-// PlayerStats: the match roster. It holds one PlayerProfile per participating player, the record
-// through which ball play, bots, powers, the coordinator and the match flow see a player, and hands
-// the profiles to every other component (by list, or by player id through the map).
+// PlayerStats: the match roster: one PlayerProfile per participant, the record through which every
+// other component sees a player, reached by list or by player id.
 #include <map>
 #include <string>
 #include <vector>

@@ -1,8 +1,5 @@
 #pragma once
-// Singleton<T>: the base of a component type that exists once. Instance() finds the live one in
-// the loaded scene or makes one; the creation step keeps the first instance across scene loads and
-// throws later ones away. A derived class that defines its own Awake replaces the creation step,
-// and then only Instance() applies.
+// Singleton<T>: the base of a component type that exists once; Instance() finds or makes it.
 //   class UserProfile : public Singleton<UserProfile> { ... };
 #include <string>
 
@@ -14,6 +11,8 @@
 
 namespace vx {
 
+/// The creation step (Awake) keeps the first instance across scene loads and throws later ones
+/// away; a derived class that defines its own Awake replaces it, and then only Instance() applies.
 template <class T>
 class Singleton : public Component {
  public:

@@ -1,7 +1,6 @@
 #pragma once
-// PlayerPrefHandler: the one place where every persisted key is fixed (text, type, what an absent
-// key reads as), setters that write nothing during the practice match behind the main menu, and
-// the human player's running statistics with the history of the last three ranked matches.
+// PlayerPrefHandler: every persisted key (text, type, absent value), setters that write nothing in
+// the practice match, and the human player's statistics with the last three ranked matches.
 #include <any>
 #include <cstdint>
 #include <span>
