@@ -1,0 +1,149 @@
+#include "platform/render/ClipPlayer.h"
+
+#include <cmath>
+
+#include "platform/io/ComponentRegistry.h"
+#include "platform/runtime/Time.h"
+
+namespace vx {
+
+VX_REGISTER_COMPONENT(ClipPlayer);
+
+const ClipPlayer::Clip* ClipPlayer::FindClip(const std::string& pName) const {
+  for (const Clip& c : mClips)
+    if (c.mName == pName) return &c;
+  return nullptr;
+}
+
+void ClipPlayer::Start() {
+  mStarted = true;
+  if (mTimeOffset < 0) mTimeOffset = static_cast<float>((Id().mIndex * 7919u) % 1000u) / 1000.0f * 3.0f;
+  if (mCurrent.empty() && !mDefaultClip.empty()) Play(mDefaultClip);
+}
+
+void ClipPlayer::OnDisable() {
+  // Take the pose off so a hidden player comes back standing straight.
+  for (Part& p : mParts) Apply(p, {}, Quat::Identity(), {});
+}
+
+void ClipPlayer::Apply(Part& p, Vec3 pPosition, Quat pRotation, Vec3 pScale) {
+  SceneObject* o = p.mObject.Get();
+  if (!o) return;
+  Transform& t = o->GetTransform();
+  t.SetLocalPosition(t.LocalPosition() - p.mAppliedPosition + pPosition);
+  t.SetLocalRotation(t.LocalRotation() * p.mAppliedRotation.Inverse() * pRotation);
+  Vec3 s = t.LocalScale();
+  auto aRescale = [](float pNow, float pOld, float pNew) {
+    const float aOld = 1.0f + pOld;
+    return std::fabs(aOld) > 1e-4f ? pNow / aOld * (1.0f + pNew) : pNow;
+  };
+  s = {aRescale(s.x, p.mAppliedScale.x, pScale.x), aRescale(s.y, p.mAppliedScale.y, pScale.y),
+       aRescale(s.z, p.mAppliedScale.z, pScale.z)};
+  t.SetLocalScale(s);
+  p.mAppliedPosition = pPosition;
+  p.mAppliedRotation = pRotation;
+  p.mAppliedScale = pScale;
+}
+
+bool ClipPlayer::Play(const std::string& pName) {
+  if (pName == mCurrent) return true;
+  if (!FindClip(pName)) return false;
+  mPrevious = mCurrent;
+  mPreviousTime = mTime;
+  mCurrent = pName;
+  mTime = 0;
+  mBlend = mPrevious.empty() || mBlendTime <= 0 ? 1.0f : 0.0f;
+  return true;
+}
+
+bool ClipPlayer::Restart(const std::string& pName) {
+  if (pName == mCurrent) {
+    mTime = 0;
+    return true;
+  }
+  return Play(pName);
+}
+
+void ClipPlayer::Stop() {
+  mPrevious = mCurrent;
+  mPreviousTime = mTime;
+  mCurrent.clear();
+  mBlend = 0;
+}
+
+ClipPlayer::Part* ClipPlayer::PartFor(const std::string& pPath) {
+  for (Part& p : mParts)
+    if (p.mPath == pPath) return &p;
+  SceneObject* o = pPath.empty() ? &GetObject() : GetObject().Find(pPath);
+  if (!o) return nullptr;
+  Part p;
+  p.mPath = pPath;
+  p.mObject = o;
+  mParts.push_back(p);
+  mPoses.push_back({});
+  return &mParts.back();
+}
+
+float ClipPlayer::WaveValue(Wave pWave, float c) {
+  constexpr float k2Pi = 2.0f * std::numbers::pi_v<float>;
+  switch (pWave) {
+    case Wave::Sine:
+      return std::sin(c * k2Pi);
+    case Wave::Bounce:
+      return std::fabs(std::sin(c * k2Pi * 0.5f));
+    case Wave::Saw:
+      return (c - std::floor(c)) * 2.0f - 1.0f;
+    case Wave::Constant:
+      return 1.0f;
+  }
+  return 0;
+}
+
+void ClipPlayer::Accumulate(const Clip& pClip, float pTime, float pWeight) {
+  for (const Track& t : pClip.mTracks) {
+    Part* aPart = PartFor(t.mTarget);
+    if (!aPart) continue;
+    Pose& aPose = mPoses[static_cast<std::size_t>(aPart - mParts.data())];
+    const float w = WaveValue(t.mWave, (pTime + mTimeOffset) * t.mFrequency + t.mPhase);
+    const Vec3 v = (t.mOffset + t.mAmplitude * w) * pWeight;
+    switch (t.mProperty) {
+      case Property::Position: aPose.mPosition += v; break;
+      case Property::Rotation: aPose.mEuler += v; break;
+      case Property::Scale: aPose.mScale += v; break;
+    }
+  }
+}
+
+void ClipPlayer::Update() { Advance(Time::DeltaTime()); }
+
+void ClipPlayer::Advance(float pSeconds) {
+  // A clip bound to a flag takes over while its flag is set.
+  for (const Clip& c : mClips)
+    if (!c.mWhileFlag.empty() && GetBool(c.mWhileFlag) && mCurrent != c.mName) Play(c.mName);
+  const float dt = pSeconds * mSpeed;
+  const Clip* aCurrent = FindClip(mCurrent);
+  if (aCurrent) {
+    mTime += dt * aCurrent->mSpeed;
+    if (!aCurrent->mLoop && mTime >= aCurrent->mDuration) {
+      if (!aCurrent->mNext.empty() && FindClip(aCurrent->mNext)) {
+        Play(aCurrent->mNext);
+        aCurrent = FindClip(mCurrent);
+      } else {
+        mTime = aCurrent->mDuration;
+      }
+    }
+    if (!aCurrent->mWhileFlag.empty() && !GetBool(aCurrent->mWhileFlag) && !mDefaultClip.empty())
+      if (Play(mDefaultClip)) aCurrent = FindClip(mCurrent);
+  }
+  mPreviousTime += dt;
+  if (mBlend < 1) mBlend = mBlendTime > 0 ? std::min(1.0f, mBlend + pSeconds / mBlendTime) : 1.0f;
+
+  for (Pose& p : mPoses) p = {};
+  const float aEase = mBlend * mBlend * (3 - 2 * mBlend);
+  if (aCurrent) Accumulate(*aCurrent, mTime, aEase);
+  if (aEase < 1)
+    if (const Clip* aPrevious = FindClip(mPrevious)) Accumulate(*aPrevious, mPreviousTime, 1 - aEase);
+  for (std::size_t i = 0; i < mParts.size(); ++i) Apply(mParts[i], mPoses[i].mPosition, Quat::Euler(mPoses[i].mEuler), mPoses[i].mScale);
+}
+
+}  // namespace vx

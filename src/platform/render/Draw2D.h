@@ -1,0 +1,85 @@
+#pragma once
+// Draw2D: the screen-space drawing list that widgets paint into each frame: rectangles (rounded,
+// outlined, radially filled), pictures and text, clipped by a stack of rectangles. Coordinates are
+// pixels from the lower left of the screen. The list is plain data: it is built the same way with
+// or without a window, and the renderer turns it into as few GL draws as textures and clips allow.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/Rect.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/Texture.h"
+
+namespace vx {
+
+class Draw2D {
+ public:
+  struct Vertex {
+    float x, y, u, v;
+    uint32_t mColor;      ///< RGBA8, R in the low byte
+    float lx, ly;         ///< position relative to the quad's centre, pixels
+    float hw, hh;         ///< half size of the quad, pixels
+    float mRadius;        ///< corner radius, pixels (rounded rectangles)
+    float mBorder;        ///< outline width in pixels; 0 fills
+    float mMode;          ///< 0 picture, 1 distance-field text
+    float mParam;         ///< picture: radial fill 0..1 (1 = whole); text: edge threshold
+    float mFillStart;     ///< radial fill: start angle in degrees, clockwise from the top
+    float mFillDirection; ///< +1 clockwise, -1 counter-clockwise
+  };
+  struct Batch {
+    Texture* mTexture = nullptr;
+    Rect mClip;
+    bool mClipped = false;
+    int mFirstIndex = 0;
+    int mIndexCount = 0;
+  };
+  struct TextStyle {
+    Color mColor = Color::White();
+    float mOutline = 0;          ///< outline width as a fraction of the size (up to ~0.15)
+    Color mOutlineColor = Color::Black();
+    float mShadow = 0;           ///< drop shadow offset as a fraction of the size
+    Color mShadowColor{0, 0, 0, 0.45f};
+    bool mUnderline = false;
+  };
+
+  /// Starts a new list for a screen of the given size.
+  void Begin(int pWidth, int pHeight);
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+
+  /// Clips what follows to pRect intersected with the current clip.
+  void PushClip(const Rect& pRect);
+  void PopClip();
+  bool Clipping() const { return !mClips.empty(); }
+  Rect CurrentClip() const;
+
+  void FillRect(const Rect& pRect, Color pColor, float pCornerRadius = 0, float pBorder = 0);
+  /// pUv: the part of the picture, (0,0) its top-left corner and (1,1) its bottom-right.
+  void DrawImage(const Rect& pRect, const TexturePtr& pTexture, Color pColor, Rect pUv = {0, 0, 1, 1},
+                 float pCornerRadius = 0, float pRadialFill = 1, float pFillStart = 0, bool pClockwise = true);
+  /// Draws laid-out text (TextLayout) moved by pOffset.
+  void DrawText(const TextLayout::Result& pLayout, const TextStyle& pStyle, Vec2 pOffset = {});
+  /// Lays out and draws text in a box in one go.
+  void DrawTextBox(std::string_view pText, const Rect& pBox, const TextLayout::Options& pOptions, const TextStyle& pStyle);
+
+  const std::vector<Vertex>& Vertices() const { return mVertices; }
+  const std::vector<uint32_t>& Indices() const { return mIndices; }
+  const std::vector<Batch>& Batches() const { return mBatches; }
+  /// Quads drawn so far this frame (after clipping away wholly hidden ones).
+  int QuadCount() const { return static_cast<int>(mVertices.size() / 4); }
+
+  static uint32_t Pack(Color c);
+
+ private:
+  void Quad(const Rect& pRect, Texture* pTexture, uint32_t pColor, Rect pUv, float pRadius, float pBorder, float pMode,
+            float pParam, float pFillStart, float pFillDirection);
+  int mWidth = 0, mHeight = 0;
+  std::vector<Vertex> mVertices;
+  std::vector<uint32_t> mIndices;
+  std::vector<Batch> mBatches;
+  std::vector<Rect> mClips;
+  TextLayout::Result mScratch;
+};
+
+}  // namespace vx

@@ -1,0 +1,78 @@
+#pragma once
+// Mesh: triangles made in code (box, sphere, capsule, cylinder, cone, torus, quad, plane), shared
+// by name. Sizes follow one rule: a unit shape fits in a 1x1x1 box around its origin, except the
+// capsule and cylinder, which are 2 tall. Triangles wind counter-clockwise seen from outside.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/io/FieldTable.h"
+#include "platform/runtime/Math.h"
+
+namespace vx {
+
+class Mesh {
+ public:
+  struct Vertex {
+    Vec3 mPosition;
+    Vec3 mNormal;
+    Vec2 mUv;
+  };
+
+  /// A mesh by name, the same object for the same name: "box", "sphere", "capsule", "cylinder",
+  /// "cone", "torus" (ring radius 0.5, tube 0.15; "torus:0.5:0.1" sets both), "quad" (1x1 in the
+  /// xy plane, facing -z), "plane" (1x1 in the xz plane, facing +y), "disc" (radius 0.5, facing +y),
+  /// "hemisphere" (the top half of the sphere). nullptr for an unknown name.
+  static std::shared_ptr<Mesh> Get(const std::string& pName);
+  static bool IsKnownName(const std::string& pName);
+
+  static Mesh Box();
+  static Mesh Sphere(int pSegments = 24, int pRings = 16, bool pHalf = false);
+  static Mesh Capsule(int pSegments = 20, int pRings = 8);
+  static Mesh Cylinder(int pSegments = 24);
+  static Mesh Cone(int pSegments = 24);
+  static Mesh Torus(float pRing = 0.5f, float pTube = 0.15f, int pSegments = 32, int pSides = 12);
+  static Mesh Quad();
+  static Mesh Plane();
+  static Mesh Disc(int pSegments = 32);
+
+  const std::string& Name() const { return mName; }
+  const std::vector<Vertex>& Vertices() const { return mVertices; }
+  const std::vector<uint32_t>& Indices() const { return mIndices; }
+  Vec3 BoundsMin() const { return mMin; }
+  Vec3 BoundsMax() const { return mMax; }
+  /// Radius of the sphere about the local origin that holds every vertex.
+  float Radius() const { return mRadius; }
+
+  /// The GL vertex array, made on first use; the renderer adds its per-instance buffer to it.
+  unsigned VertexArray();
+  unsigned& InstanceBuffer() { return mInstanceBuffer; }
+  int IndexCount() const { return static_cast<int>(mIndices.size()); }
+  static void ReleaseAllGpu();
+
+  Mesh() = default;
+  Mesh(Mesh&&) = default;
+  Mesh& operator=(Mesh&&) = default;
+
+ private:
+  void AddVertex(Vec3 p, Vec3 n, Vec2 uv) { mVertices.push_back({p, n, uv}); }
+  void AddTriangle(uint32_t a, uint32_t b, uint32_t c) { mIndices.insert(mIndices.end(), {a, b, c}); }
+  void Finish();
+  std::string mName;
+  std::vector<Vertex> mVertices;
+  std::vector<uint32_t> mIndices;
+  Vec3 mMin, mMax;
+  float mRadius = 0;
+  unsigned mVao = 0, mVbo = 0, mIbo = 0, mInstanceBuffer = 0;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+/// Scene files name a mesh (see Mesh::Get).
+template <>
+struct FieldCodec<std::shared_ptr<Mesh>> {
+  static void Read(const Json& j, std::shared_ptr<Mesh>& v, ReadContext& c);
+};
+
+}  // namespace vx

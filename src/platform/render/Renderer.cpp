@@ -1,0 +1,525 @@
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+#include <fmt/core.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/LiveList.h"
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Shader.h"
+#include "platform/render/ShaderSources.h"
+#include "platform/render/TextLabel3D.h"
+#include "platform/render/Window.h"
+
+namespace vx {
+
+struct Renderer::Gl {
+  Shader mMesh, mQuad, mScreen;
+  unsigned mInstanceBuffer = 0;
+  std::size_t mInstanceCapacity = 0;
+  unsigned mQuadVao = 0, mQuadVbo = 0;
+  std::size_t mQuadCapacity = 0;
+  unsigned mScreenVao = 0, mScreenVbo = 0;
+  std::size_t mScreenCapacity = 0;
+  unsigned mPatternIbo = 0;
+  std::size_t mPatternQuads = 0;
+  TexturePtr mSoft;
+};
+
+namespace {
+
+void EnsurePattern(unsigned& pIbo, std::size_t& pQuads, std::size_t pNeeded) {
+  if (pNeeded <= pQuads && pIbo) return;
+  std::size_t n = std::max<std::size_t>(1024, pQuads);
+  while (n < pNeeded) n *= 2;
+  std::vector<uint32_t> aIndices(n * 6);
+  for (uint32_t q = 0; q < n; ++q) {
+    const uint32_t b = q * 4;
+    const uint32_t aQuad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    std::copy(aQuad, aQuad + 6, aIndices.begin() + q * 6);
+  }
+  if (!pIbo) glGenBuffers(1, &pIbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(aIndices.size() * sizeof(uint32_t)), aIndices.data(),
+               GL_STATIC_DRAW);
+  pQuads = n;
+}
+
+// Uploads pBytes into a stream buffer, growing it when needed.
+void Upload(unsigned pBuffer, std::size_t& pCapacity, const void* pData, std::size_t pBytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, pBuffer);
+  if (pBytes > pCapacity) {
+    pCapacity = std::max(pBytes, pCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pBytes), pData);
+}
+
+Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+Renderer& Renderer::Instance() {
+  static Renderer aRenderer;
+  return aRenderer;
+}
+
+bool Renderer::Initialise() {
+  if (mReady) return true;
+  if (!mGl) mGl = new Gl();
+  Gl& g = *mGl;
+  if (!g.mMesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+      !g.mQuad.Build("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment) ||
+      !g.mScreen.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment))
+    return false;
+  glGenBuffers(1, &g.mInstanceBuffer);
+  g.mInstanceCapacity = 0;
+
+  glGenVertexArrays(1, &g.mQuadVao);
+  glBindVertexArray(g.mQuadVao);
+  glGenBuffers(1, &g.mQuadVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.mQuadVbo);
+  g.mQuadCapacity = 0;
+  EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
+  const GLsizei aQuadStride = sizeof(QuadVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, mColor)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, mThreshold)));
+
+  glGenVertexArrays(1, &g.mScreenVao);
+  glBindVertexArray(g.mScreenVao);
+  glGenBuffers(1, &g.mScreenVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.mScreenVbo);
+  g.mScreenCapacity = 0;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
+  using V = Draw2D::Vertex;
+  const GLsizei aStride = sizeof(V);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aStride, reinterpret_cast<void*>(offsetof(V, mColor)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, lx)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, hw)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, mMode)));
+  glBindVertexArray(0);
+  g.mSoft = Texture::Get("soft");
+  mReady = true;
+  return true;
+}
+
+void Renderer::Shutdown() {
+  if (!mGl) return;
+  if (mReady) {
+    glDeleteBuffers(1, &mGl->mInstanceBuffer);
+    glDeleteBuffers(1, &mGl->mQuadVbo);
+    glDeleteBuffers(1, &mGl->mScreenVbo);
+    glDeleteBuffers(1, &mGl->mPatternIbo);
+    glDeleteVertexArrays(1, &mGl->mQuadVao);
+    glDeleteVertexArrays(1, &mGl->mScreenVao);
+  }
+  delete mGl;
+  mGl = nullptr;
+  Texture::ReleaseAllGpu();
+  Mesh::ReleaseAllGpu();
+  mReady = false;
+}
+
+void Renderer::AddOverlay(OverlayPainter& p) {
+  if (std::find(mOverlays.begin(), mOverlays.end(), &p) == mOverlays.end()) mOverlays.push_back(&p);
+}
+void Renderer::RemoveOverlay(OverlayPainter& p) { std::erase(mOverlays, &p); }
+
+void Renderer::Render(Scene& pScene) {
+  if (!mReady) return;
+  DrawFrame(pScene);
+  Window::Instance().Present();
+}
+
+void Renderer::DrawFrame(Scene& pScene) {
+  if (!mReady) return;
+  mStats = {};
+  const int w = Screen::Width(), h = Screen::Height();
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  // Cameras in depth order; the first clears to the background.
+  std::vector<Camera*> aCameras = Camera::AllCameras();
+  std::stable_sort(aCameras.begin(), aCameras.end(), [](Camera* a, Camera* b) { return a->mDepth < b->mDepth; });
+  const Color aBackground = pScene.GetSettings().mBackground;
+  if (aCameras.empty() || !aCameras.front()->mUseSceneBackground || aCameras.front()->mClearDepthOnly) {
+    glClearColor(aBackground.r, aBackground.g, aBackground.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  bool aFirst = true;
+  for (Camera* c : aCameras) {
+    DrawCamera(pScene, *c, aFirst);
+    aFirst = false;
+    ++mStats.mCameras;
+  }
+  DrawOverlay();
+}
+
+void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
+  Gl& g = *mGl;
+  const Rect r = pCamera.PixelRect();
+  glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.w), static_cast<GLsizei>(r.h));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.w), static_cast<GLsizei>(r.h));
+  glDepthMask(GL_TRUE);
+  if (pCamera.mClearDepthOnly && !pFirst) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  } else {
+    const Color c = pCamera.mUseSceneBackground ? pScene.GetSettings().mBackground : pCamera.mClearColor;
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  const Mat4 aViewProjection = pCamera.ViewProjection();
+  Shader& s = g.mMesh;
+  s.Use();
+  s.Set("uViewProjection", aViewProjection);
+  s.Set("uTexture", 0);
+  const DirectionalLight* aLight = DirectionalLight::Current();
+  const Vec3 aToLight = aLight ? (-aLight->Direction()).Normalized() : Vec3{0.35f, 0.85f, 0.4f}.Normalized();
+  const Color aLightColor = aLight ? aLight->mColor : Color{1, 0.97f, 0.9f, 1};
+  const float aIntensity = aLight ? aLight->mIntensity : 1.0f;
+  s.Set("uToLight", aToLight);
+  s.Set("uLightColor", ToVec(aLightColor) * aIntensity);
+  s.Set("uAmbient", ToVec(pScene.GetSettings().mAmbient));
+  s.Set("uCameraPosition", pCamera.GetTransform().Position());
+  const Color aBackground = pScene.GetSettings().mBackground;
+  s.Set("uFog", Color{aBackground.r, aBackground.g, aBackground.b, mFogDistance > 0 ? 1.0f / mFogDistance : 0.0f});
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // the view flips z, so outward faces wind clockwise on screen
+  glDisable(GL_BLEND);
+  DrawMeshes(pCamera, false);
+
+  // Shadows on the ground, then see-through things, particles and labels, none writing depth.
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  BuildShadows();
+  g.mQuad.Use();
+  g.mQuad.Set("uViewProjection", aViewProjection);
+  g.mQuad.Set("uTexture", 0);
+  DrawQuads(mQuads, g.mSoft.get(), false, true);
+
+  s.Use();
+  DrawMeshes(pCamera, true);
+
+  g.mQuad.Use();
+  BuildParticles(pCamera);
+  DrawQuads(mQuads, g.mSoft.get(), false, true);
+  DrawQuads(mAdditiveQuads, g.mSoft.get(), true, true);
+  BuildLabels(pCamera, false);
+  DrawQuads(mQuads, Font::Bold().Atlas().get(), false, true);
+  DrawQuads(mAdditiveQuads, Font::Regular().Atlas().get(), false, true);
+  BuildLabels(pCamera, true);
+  DrawQuads(mQuads, Font::Bold().Atlas().get(), false, false);
+  DrawQuads(mAdditiveQuads, Font::Regular().Atlas().get(), false, false);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
+  Gl& g = *mGl;
+  mItems.clear();
+  mInstances.clear();
+  const Vec3 aEye = pCamera.GetTransform().Position();
+  const Vec3 aForward = pCamera.GetTransform().Forward();
+  for (MeshRenderer* mr : LiveList<MeshRenderer>::All()) {
+    Material* aMaterial = mr->mMaterial.get();
+    Mesh* aMesh = mr->mMesh.get();
+    if (!aMesh) continue;
+    const bool aSeeThrough = aMaterial && aMaterial->mTransparent;
+    if (aSeeThrough != pTransparent) continue;
+    const Transform& t = mr->GetTransform();
+    const Vec3 aPosition = t.Position();
+    const Vec3 aScale = t.LossyScale();
+    const float aRadius = aMesh->Radius() * std::max({std::fabs(aScale.x), std::fabs(aScale.y), std::fabs(aScale.z)});
+    if (!pCamera.SeesSphere(aPosition, aRadius)) continue;
+    InstanceData aInstance;
+    const Mat4 m = Mat4::TRS(aPosition, t.Rotation(), aScale);
+    std::copy(m.m, m.m + 16, aInstance.mModel);
+    // Normals: the cofactor matrix of the upper 3x3 (the inverse transpose up to a scale).
+    const float a = m.m[0], b = m.m[4], c = m.m[8], d = m.m[1], e = m.m[5], f = m.m[9], gg = m.m[2], h = m.m[6], i = m.m[10];
+    const float aCof[9] = {e * i - f * h, -(d * i - f * gg), d * h - e * gg,  -(b * i - c * h), a * i - c * gg,
+                           -(a * h - b * gg), b * f - c * e,  -(a * f - c * d), a * e - b * d};
+    // aCof is row-major; GL wants columns, so column k is (aCof[k], aCof[3 + k], aCof[6 + k]).
+    const float aDet = a * aCof[0] + b * aCof[1] + c * aCof[2];
+    const float aSign = aDet < 0 ? -1.0f : 1.0f;
+    for (int col = 0; col < 3; ++col)
+      for (int row = 0; row < 3; ++row) aInstance.mNormal[col * 3 + row] = aCof[row * 3 + col] * aSign;
+    const Color aTint = mr->mTint;
+    aInstance.mTint[0] = aTint.r;
+    aInstance.mTint[1] = aTint.g;
+    aInstance.mTint[2] = aTint.b;
+    aInstance.mTint[3] = aTint.a;
+    mItems.push_back({aMesh, aMaterial, Vec3::Dot(aPosition - aEye, aForward), static_cast<uint32_t>(mInstances.size())});
+    mInstances.push_back(aInstance);
+  }
+  if (mItems.empty()) return;
+  if (pTransparent) {
+    std::sort(mItems.begin(), mItems.end(), [](const Item& x, const Item& y) { return x.mDepth > y.mDepth; });
+  } else {
+    std::sort(mItems.begin(), mItems.end(), [](const Item& x, const Item& y) {
+      if (x.mMaterial != y.mMaterial) return x.mMaterial < y.mMaterial;
+      if (x.mMesh != y.mMesh) return x.mMesh < y.mMesh;
+      return x.mDepth < y.mDepth;  // near first: fewer hidden pixels shaded
+    });
+  }
+  mRun.clear();
+  for (const Item& it : mItems) mRun.push_back(mInstances[it.mInstance]);
+  Upload(g.mInstanceBuffer, g.mInstanceCapacity, mRun.data(), mRun.size() * sizeof(InstanceData));
+
+  Shader& s = g.mMesh;
+  static Material aDefault("default");
+  std::size_t aBegin = 0;
+  while (aBegin < mItems.size()) {
+    std::size_t aEnd = aBegin + 1;
+    while (aEnd < mItems.size() && mItems[aEnd].mMesh == mItems[aBegin].mMesh && mItems[aEnd].mMaterial == mItems[aBegin].mMaterial)
+      ++aEnd;
+    Mesh& aMesh = *mItems[aBegin].mMesh;
+    Material& aMaterial = mItems[aBegin].mMaterial ? *mItems[aBegin].mMaterial : aDefault;
+    s.Set("uColor", aMaterial.mColor);
+    s.Set("uLit", aMaterial.mLit ? 1 : 0);
+    s.Set("uGloss", aMaterial.mGloss);
+    s.Set("uRim", aMaterial.mRim);
+    s.Set("uEmission", ToVec(aMaterial.mEmission) * aMaterial.mEmission.a);
+    s.Set("uUvTransform", Color{aMaterial.mTiling.x, aMaterial.mTiling.y, aMaterial.mOffset.x, aMaterial.mOffset.y});
+    (aMaterial.mTexture ? aMaterial.mTexture : Texture::White())->Bind(0);
+    if (aMaterial.mDoubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    if (pTransparent) glBlendFunc(GL_SRC_ALPHA, aMaterial.mAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+
+    glBindVertexArray(aMesh.VertexArray());
+    glBindBuffer(GL_ARRAY_BUFFER, g.mInstanceBuffer);
+    const std::size_t aBase = aBegin * sizeof(InstanceData);
+    for (int k = 0; k < 4; ++k) {
+      glEnableVertexAttribArray(3 + k);
+      glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                            reinterpret_cast<void*>(aBase + offsetof(InstanceData, mModel) + k * 16));
+      glVertexAttribDivisor(3 + k, 1);
+    }
+    for (int k = 0; k < 3; ++k) {
+      glEnableVertexAttribArray(7 + k);
+      glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                            reinterpret_cast<void*>(aBase + offsetof(InstanceData, mNormal) + k * 12));
+      glVertexAttribDivisor(7 + k, 1);
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(aBase + offsetof(InstanceData, mTint)));
+    glVertexAttribDivisor(10, 1);
+    const GLsizei aCount = static_cast<GLsizei>(aEnd - aBegin);
+    glDrawElementsInstanced(GL_TRIANGLES, aMesh.IndexCount(), GL_UNSIGNED_INT, nullptr, aCount);
+    ++mStats.mDrawCalls;
+    mStats.mMeshInstances += aCount;
+    mStats.mTriangles += aMesh.IndexCount() / 3 * aCount;
+    aBegin = aEnd;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  if (pTransparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::PushQuad(std::vector<QuadVertex>& pOut, const Vec3 c[4], const float uv[4], uint32_t pColor, float pThreshold) {
+  // uv: u0, v0 (top), u1, v1 (bottom); corners: lower-left, lower-right, upper-right, upper-left.
+  pOut.push_back({c[0].x, c[0].y, c[0].z, uv[0], uv[3], pColor, pThreshold});
+  pOut.push_back({c[1].x, c[1].y, c[1].z, uv[2], uv[3], pColor, pThreshold});
+  pOut.push_back({c[2].x, c[2].y, c[2].z, uv[2], uv[1], pColor, pThreshold});
+  pOut.push_back({c[3].x, c[3].y, c[3].z, uv[0], uv[1], pColor, pThreshold});
+}
+
+void Renderer::BuildShadows() {
+  mQuads.clear();
+  static const float kUv[4] = {0, 0, 1, 1};
+  for (const BlobShadow* b : BlobShadow::All()) {
+    Vec3 c;
+    float r, a;
+    b->Placement(c, r, a);
+    if (a <= 0.003f || r <= 0) continue;
+    const Vec3 aCorners[4] = {c + Vec3{-r, 0, -r}, c + Vec3{r, 0, -r}, c + Vec3{r, 0, r}, c + Vec3{-r, 0, r}};
+    PushQuad(mQuads, aCorners, kUv, Draw2D::Pack({0.02f, 0.02f, 0.06f, a}), 0);
+  }
+}
+
+void Renderer::BuildParticles(const Camera& pCamera) {
+  mQuads.clear();
+  mAdditiveQuads.clear();
+  static const float kUv[4] = {0, 0, 1, 1};
+  const Vec3 aRight = pCamera.GetTransform().Right(), aUp = pCamera.GetTransform().Up();
+  for (const ParticleEffect* e : ParticleEffect::All()) {
+    auto& aOut = e->mAdditive ? mAdditiveQuads : mQuads;
+    for (const ParticleEffect::Particle& p : e->Particles()) {
+      const float t = std::clamp(p.mAge / std::max(p.mLife, 1e-4f), 0.0f, 1.0f);
+      Color c;
+      if (e->mPalette.empty() && p.mFuse < 0) {
+        c = Color::Lerp(e->mColor, e->mEndColor, t);
+      } else {
+        c = Color::Lerp(p.mColor, Color{p.mColor.r, p.mColor.g, p.mColor.b, e->mEndColor.a}, t);
+      }
+      const float aSize = (p.mFuse >= 0 ? p.mSize : e->mSize + (e->mEndSize - e->mSize) * t) * 0.5f;
+      const Vec3 rr = aRight * aSize, uu = aUp * aSize;
+      const Vec3 aCorners[4] = {p.mPosition - rr - uu, p.mPosition + rr - uu, p.mPosition + rr + uu, p.mPosition - rr + uu};
+      PushQuad(aOut, aCorners, kUv, Draw2D::Pack(c), 0);
+    }
+  }
+}
+
+void Renderer::BuildLabels(const Camera& pCamera, bool pOnTop) {
+  // Bold labels go to mQuads, regular ones to mAdditiveQuads (two atlases, two draws).
+  mQuads.clear();
+  mAdditiveQuads.clear();
+  const float aUnit = 128.0f / Font::kPadding / 255.0f, aEdge = 128.0f / 255.0f;
+  for (TextLabel3D* l : TextLabel3D::All()) {
+    if (l->mAlwaysOnTop != pOnTop || l->GetText().empty()) continue;
+    const TextLayout::Result& aLayout = l->Layout();
+    if (!aLayout.mFont || !aLayout.mFont->Loaded()) continue;
+    const Transform& t = l->GetTransform();
+    const Vec3 aScale = t.LossyScale();
+    const float k = l->mSize * std::fabs(aScale.x);
+    const Vec3 aOrigin = t.Position();
+    if (!pCamera.SeesSphere(aOrigin, k * (aLayout.mBounds.w + aLayout.mBounds.h + 1))) continue;
+    const Vec3 aRight = (l->mFaceCamera ? pCamera.GetTransform().Right() : t.Right()) * k;
+    const Vec3 aUp = (l->mFaceCamera ? pCamera.GetTransform().Up() : t.Up()) * k;
+    auto& aOut = l->mBold ? mQuads : mAdditiveQuads;
+    Font& f = *aLayout.mFont;
+    auto aPass = [&](Color pColor, float pThreshold) {
+      const uint32_t aColor = Draw2D::Pack(pColor);
+      for (const TextLayout::Quad& q : aLayout.mQuads) {
+        const Font::Glyph& g = f.Rasterised(q.mCodepoint);
+        if (!g.mHasPicture) continue;
+        const Rect& r = q.mRect;
+        const Vec3 aCorners[4] = {aOrigin + aRight * r.x + aUp * r.y, aOrigin + aRight * r.XMax() + aUp * r.y,
+                                  aOrigin + aRight * r.XMax() + aUp * r.YMax(), aOrigin + aRight * r.x + aUp * r.YMax()};
+        const float aUv[4] = {g.mU0, g.mV0, g.mU1, g.mV1};
+        PushQuad(aOut, aCorners, aUv, aColor, pThreshold);
+      }
+    };
+    if (l->mOutline > 0 && l->mOutlineColor.a > 0)
+      aPass(l->mOutlineColor, aEdge - std::min(l->mOutline * Font::kBaseSize, Font::kPadding - 1.0f) * aUnit);
+    aPass(l->mColor, aEdge);
+  }
+}
+
+void Renderer::DrawQuads(const std::vector<QuadVertex>& pQuads, Texture* pTexture, bool pAdditive, bool pDepthTest) {
+  if (pQuads.empty()) return;
+  Gl& g = *mGl;
+  glBindVertexArray(g.mQuadVao);
+  EnsurePattern(g.mPatternIbo, g.mPatternQuads, pQuads.size() / 4);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
+  Upload(g.mQuadVbo, g.mQuadCapacity, pQuads.data(), pQuads.size() * sizeof(QuadVertex));
+  pTexture->Bind(0);
+  if (pDepthTest) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, pAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pQuads.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+  ++mStats.mDrawCalls;
+  mStats.mTriangles += static_cast<int>(pQuads.size() / 2);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}
+
+void Renderer::DrawOverlay() {
+  Gl& g = *mGl;
+  const int w = Screen::Width(), h = Screen::Height();
+  mOverlay.Begin(w, h);
+  for (OverlayPainter* p : mOverlays) p->Paint(mOverlay);
+  glViewport(0, 0, w, h);
+  if (mOverlay.Vertices().empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  g.mScreen.Use();
+  g.mScreen.Set("uScreen", Vec2{static_cast<float>(w), static_cast<float>(h)});
+  g.mScreen.Set("uTexture", 0);
+  glBindVertexArray(g.mScreenVao);
+  EnsurePattern(g.mPatternIbo, g.mPatternQuads, mOverlay.Vertices().size() / 4);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
+  Upload(g.mScreenVbo, g.mScreenCapacity, mOverlay.Vertices().data(), mOverlay.Vertices().size() * sizeof(Draw2D::Vertex));
+  for (const Draw2D::Batch& b : mOverlay.Batches()) {
+    if (b.mIndexCount == 0) continue;
+    if (b.mClipped) {
+      glEnable(GL_SCISSOR_TEST);
+      const int x0 = static_cast<int>(std::floor(b.mClip.x)), y0 = static_cast<int>(std::floor(b.mClip.y));
+      const int x1 = static_cast<int>(std::ceil(b.mClip.XMax())), y1 = static_cast<int>(std::ceil(b.mClip.YMax()));
+      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    b.mTexture->Bind(0);
+    glDrawElements(GL_TRIANGLES, b.mIndexCount, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::size_t>(b.mFirstIndex) * sizeof(uint32_t)));
+    ++mStats.mDrawCalls;
+    mStats.mTriangles += b.mIndexCount / 3;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& pOut, int& pWidth, int& pHeight) {
+  if (!mReady) return false;
+  pWidth = Screen::Width();
+  pHeight = Screen::Height();
+  std::vector<uint8_t> aRaw(static_cast<std::size_t>(pWidth) * pHeight * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, pWidth, pHeight, GL_RGBA, GL_UNSIGNED_BYTE, aRaw.data());
+  pOut.resize(aRaw.size());
+  const std::size_t aRow = static_cast<std::size_t>(pWidth) * 4;
+  for (int y = 0; y < pHeight; ++y)
+    std::copy(aRaw.begin() + static_cast<std::ptrdiff_t>(aRow * (pHeight - 1 - y)),
+              aRaw.begin() + static_cast<std::ptrdiff_t>(aRow * (pHeight - y)), pOut.begin() + static_cast<std::ptrdiff_t>(aRow * y));
+  for (std::size_t i = 3; i < pOut.size(); i += 4) pOut[i] = 255;
+  return true;
+}
+
+bool Renderer::SaveScreenshot(Scene& pScene, const std::string& pPath) {
+  if (!mReady) {
+    fmt::print(stderr, "vexhurl: no screenshot without a window\n");
+    return false;
+  }
+  DrawFrame(pScene);
+  std::vector<uint8_t> aPixels;
+  int w = 0, h = 0;
+  if (!ReadPixels(aPixels, w, h)) return false;
+  if (!stbi_write_png(pPath.c_str(), w, h, 4, aPixels.data(), w * 4)) {
+    fmt::print(stderr, "vexhurl: cannot write the screenshot \"{}\"\n", pPath);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vx

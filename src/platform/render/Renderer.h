@@ -1,0 +1,93 @@
+#pragma once
+// Renderer: draws the active scene every frame (the last phase of the frame loop): for each
+// running camera, by depth, solid meshes in instanced batches (one draw per mesh and material),
+// blob shadows, see-through meshes far to near, particles and 3D labels; then the screen overlay
+// (the UI), then presents the frame. It draws nothing until Initialise() has a GL context.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/Draw2D.h"
+#include "platform/render/OverlayPainter.h"
+#include "platform/runtime/Engine.h"
+
+namespace vx {
+
+class Camera;
+
+class Renderer : public FrameSystem {
+ public:
+  struct Stats {
+    int mDrawCalls = 0;
+    int mTriangles = 0;
+    int mMeshInstances = 0;
+    int mCameras = 0;
+  };
+
+  static Renderer& Instance();
+
+  /// Makes the GL objects; needs the window's context current. False with a message otherwise.
+  bool Initialise();
+  /// Forgets every GL object (call before the context goes away).
+  void Shutdown();
+  bool Ready() const { return mReady; }
+
+  /// Draws pScene and presents it (FrameSystem; the engine skips it when headless).
+  void Render(Scene& pScene) override;
+  /// Draws pScene into the back buffer without presenting it.
+  void DrawFrame(Scene& pScene);
+  /// The back buffer's pixels, rows from the top, RGBA8.
+  bool ReadPixels(std::vector<uint8_t>& pOut, int& pWidth, int& pHeight);
+  /// Draws pScene again and writes the back buffer as a PNG. False with a message on failure.
+  bool SaveScreenshot(Scene& pScene, const std::string& pPath);
+
+  void AddOverlay(OverlayPainter& pPainter);
+  void RemoveOverlay(OverlayPainter& pPainter);
+  /// Counts of the last drawn frame.
+  const Stats& LastFrame() const { return mStats; }
+  /// Distance fog toward the background colour: world units at which it reaches about 63%.
+  void SetFogDistance(float pDistance) { mFogDistance = pDistance; }
+
+ private:
+  struct InstanceData {
+    float mModel[16];
+    float mNormal[9];
+    float mTint[4];
+  };
+  struct Item {
+    class Mesh* mMesh;
+    class Material* mMaterial;
+    float mDepth;
+    uint32_t mInstance;
+  };
+  struct QuadVertex {
+    float x, y, z, u, v;
+    uint32_t mColor;
+    float mThreshold;
+  };
+
+  void DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst);
+  void DrawMeshes(const Camera& pCamera, bool pTransparent);
+  void DrawQuads(const std::vector<QuadVertex>& pQuads, class Texture* pTexture, bool pAdditive, bool pDepthTest);
+  void BuildShadows();
+  void BuildParticles(const Camera& pCamera);
+  void BuildLabels(const Camera& pCamera, bool pOnTop);
+  void DrawOverlay();
+  void PushQuad(std::vector<QuadVertex>& pOut, const Vec3 pCorners[4], const float pUv[4], uint32_t pColor, float pThreshold);
+
+  bool mReady = false;
+  Stats mStats;
+  float mFogDistance = 0;
+  std::vector<OverlayPainter*> mOverlays;
+  Draw2D mOverlay;
+
+  std::vector<Item> mItems;
+  std::vector<InstanceData> mInstances;
+  std::vector<InstanceData> mRun;
+  std::vector<QuadVertex> mQuads, mAdditiveQuads;
+  std::vector<uint32_t> mQuadIndices;
+  struct Gl;
+  Gl* mGl = nullptr;
+};
+
+}  // namespace vx

@@ -1,0 +1,77 @@
+#pragma once
+// Texture: an image the renderer samples, shared by name. Pixels are made on first use (a PNG
+// decoded, or generated in code), and uploaded to GL only when something draws with it, so
+// headless runs never decode or upload anything.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/io/FieldTable.h"
+
+namespace vx {
+
+class Texture {
+ public:
+  enum class Format { Rgba8, R8 };
+
+  /// A texture by name, the same object for the same name (kept for the program's lifetime):
+  ///   "textures/Floor.png"  a PNG under the assets folder (any name ending in .png);
+  ///   "checks:#RRGGBB:#RRGGBB:8", "stripes:#a:#b:6[:v]", "gradient:#top:#bottom",
+  ///   "radial:#centre:#edge", "wood:#a:#b", "soft" (a white soft disc), "icon:NAME[:#colour]"
+  ///   (see TextureGen.h for the icon names).
+  /// An unknown generator or unreadable file gives a magenta checker and one line on stderr.
+  static std::shared_ptr<Texture> Get(const std::string& pName);
+  /// A 1x1 white texture: what untextured quads sample.
+  static std::shared_ptr<Texture> White();
+  /// A texture made from pixels in memory (not shared by name).
+  static std::shared_ptr<Texture> FromPixels(std::string pName, int pWidth, int pHeight, Format pFormat,
+                                             std::vector<uint8_t> pPixels, bool pMipmaps = true);
+
+  Texture(std::string pName, Format pFormat) : mName(std::move(pName)), mFormat(pFormat) {}
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  ~Texture();
+
+  const std::string& Name() const { return mName; }
+  Format GetFormat() const { return mFormat; }
+  /// Size in pixels; makes the pixels if they were not made yet.
+  int Width();
+  int Height();
+  /// The pixels, rows from the top; 4 bytes a pixel for Rgba8, 1 for R8.
+  std::vector<uint8_t>& Pixels();
+  /// Replaces the pixels (same or new size); uploaded again before the next draw.
+  void SetPixels(int pWidth, int pHeight, std::vector<uint8_t> pPixels);
+  /// Says that rows [pRowBegin, pRowEnd) of Pixels() changed and must be uploaded again.
+  void MarkDirty(int pRowBegin, int pRowEnd);
+  bool Repeat() const { return mRepeat; }
+  void SetRepeat(bool pRepeat) { mRepeat = pRepeat; }
+
+  /// Binds the texture to a GL texture unit, uploading it first when needed. GL thread only.
+  void Bind(int pUnit);
+  /// Forgets every GL object (the context is going away); textures upload again if drawn later.
+  static void ReleaseAllGpu();
+
+ private:
+  void EnsurePixels();
+  std::string mName;
+  Format mFormat;
+  int mWidth = 0, mHeight = 0;
+  std::vector<uint8_t> mPixels;
+  bool mHavePixels = false;
+  bool mMipmaps = true;
+  bool mRepeat = true;
+  unsigned mGlId = 0;
+  int mGlWidth = 0, mGlHeight = 0;
+  int mDirtyBegin = 0, mDirtyEnd = 0;  // rows still to upload
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+/// Scene files name a texture by its name (see Texture::Get); null for none.
+template <>
+struct FieldCodec<std::shared_ptr<Texture>> {
+  static void Read(const Json& j, std::shared_ptr<Texture>& v, ReadContext& c);
+};
+
+}  // namespace vx

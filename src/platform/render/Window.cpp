@@ -1,0 +1,128 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/core.h>
+
+#include "platform/render/Screen.h"
+#include "platform/runtime/Engine.h"
+
+namespace vx {
+
+namespace {
+double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+}  // namespace
+
+Window& Window::Instance() {
+  static Window aWindow;
+  return aWindow;
+}
+
+bool Window::Open(const Options& o) {
+  if (mWindow) return true;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      fmt::print(stderr, "vexhurl: cannot start video: {}\n", SDL_GetError());
+      return false;
+    }
+    mOwnsVideo = true;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 aFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!o.mVisible) aFlags |= SDL_WINDOW_HIDDEN;
+  if (o.mFullScreen) aFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  mWindow = SDL_CreateWindow(o.mTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.mWidth, o.mHeight, aFlags);
+  if (!mWindow) {
+    fmt::print(stderr, "vexhurl: cannot open a window: {}\n", SDL_GetError());
+    if (mOwnsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    mOwnsVideo = false;
+    return false;
+  }
+  mContext = SDL_GL_CreateContext(mWindow);
+  if (!mContext) {
+    fmt::print(stderr, "vexhurl: cannot make a GL 3.3 core context: {}\n", SDL_GetError());
+    SDL_DestroyWindow(mWindow);
+    mWindow = nullptr;
+    if (mOwnsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    mOwnsVideo = false;
+    return false;
+  }
+  SDL_GL_MakeCurrent(mWindow, mContext);
+  SDL_GL_SetSwapInterval(0);  // pacing is ours: vsync would fight the target frame rate
+  const char* aVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  mGlVersion = aVersion ? aVersion : "";
+  mFullScreen = o.mFullScreen;
+  Screen::SetFullScreenFlag(mFullScreen);
+  RefreshSize();
+  SDL_AddEventWatch(&Window::Watch, this);
+  mNextFrame = Now();
+  return true;
+}
+
+void Window::Close() {
+  if (!mWindow) return;
+  SDL_DelEventWatch(&Window::Watch, this);
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+  SDL_DestroyWindow(mWindow);
+  mWindow = nullptr;
+  mContext = nullptr;
+  if (mOwnsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  mOwnsVideo = false;
+}
+
+void Window::SetFullScreen(bool pOn) {
+  mFullScreen = pOn;
+  Screen::SetFullScreenFlag(pOn);
+  if (mWindow) {
+    SDL_SetWindowFullscreen(mWindow, pOn ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    RefreshSize();
+  }
+}
+
+void Window::RefreshSize() {
+  if (!mWindow) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(mWindow, &w, &h);
+  if (w > 0 && h > 0) Screen::SetSize(w, h);
+}
+
+int Window::Watch(void* pSelf, SDL_Event* e) {
+  auto* aSelf = static_cast<Window*>(pSelf);
+  switch (e->type) {
+    case SDL_WINDOWEVENT:
+      if (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e->window.event == SDL_WINDOWEVENT_RESIZED) aSelf->RefreshSize();
+      break;
+    case SDL_KEYDOWN:
+      if (e->key.keysym.sym == SDLK_F11 && !e->key.repeat) aSelf->ToggleFullScreen();
+      break;
+    case SDL_QUIT:
+      Engine::Instance().RequestQuit();
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void Window::Present() {
+  if (!mWindow) return;
+  SDL_GL_SwapWindow(mWindow);
+  const int aFps = Screen::TargetFrameRate();
+  if (aFps <= 0) return;
+  const double aPeriod = 1.0 / aFps;
+  mNextFrame += aPeriod;
+  double aNow = Now();
+  if (mNextFrame < aNow - aPeriod) mNextFrame = aNow;  // far behind (a stall): do not race to catch up
+  // Sleep most of the wait, then spin the last millisecond for an even cadence.
+  while (aNow < mNextFrame) {
+    const double aLeft = mNextFrame - aNow;
+    if (aLeft > 0.002) SDL_Delay(static_cast<Uint32>((aLeft - 0.001) * 1000.0));
+    aNow = Now();
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderedFixture.h"
+
+namespace vx::test {
+
+class RendererRendered : public RenderedFixture {
+ protected:
+  Camera& AddCamera(Vec3 pPosition, Vec3 pEuler) {
+    SceneObject& o = GetScene().CreateObject("Camera");
+    o.SetTag("MainCamera");
+    o.GetTransform().SetLocalPosition(pPosition);
+    o.GetTransform().SetLocalEulerAngles(pEuler);
+    return o.AddComponent<Camera>();
+  }
+  MeshRenderer& AddMesh(const char* pMesh, const char* pMaterial, Color pColor, Vec3 pPosition, bool pLit = false) {
+    SceneObject& o = GetScene().CreateObject(pMesh);
+    o.GetTransform().SetLocalPosition(pPosition);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mMesh = Mesh::Get(pMesh);
+    r.mMaterial = Material::GetOrCreate(pMaterial);
+    r.mMaterial->mColor = pColor;
+    r.mMaterial->mLit = pLit;
+    return r;
+  }
+};
+
+TEST_F(RendererRendered, RedBoxBeforeBlueBackground) {
+  GetScene().GetSettings().mBackground = {0, 0, 1, 1};
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  AddMesh("box", "Red", {1, 0, 0, 1}, {0, 0, 0});
+  Draw();
+  EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), 255, 0, 0)) << At(kWidth / 2, kHeight / 2).r;
+  EXPECT_TRUE(Near(At(5, 5), 0, 0, 255));
+  EXPECT_TRUE(Near(At(kWidth - 5, kHeight - 5), 0, 0, 255));
+  EXPECT_EQ(Renderer::Instance().LastFrame().mDrawCalls, 1);
+}
+
+TEST_F(RendererRendered, ObjectRightOfTheCameraAppearsOnTheRight) {
+  // The camera looks along +z with +x to the right of the screen; a camera turned to look along
+  // -x (yaw -90) has +z on its right.
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  AddCamera({6, 0, 0}, {0, -90, 0});
+  AddMesh("sphere", "Green", {0, 1, 0, 1}, {0, 0, 2});
+  Draw();
+  EXPECT_TRUE(Near(At(kWidth * 3 / 4 - 8, kHeight / 2), 0, 255, 0));
+  EXPECT_TRUE(Near(At(kWidth / 4, kHeight / 2), 0, 0, 0));
+}
+
+TEST_F(RendererRendered, SunLitFaceIsBrighterThanTheShadedFace) {
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  GetScene().GetSettings().mAmbient = {0.2f, 0.2f, 0.2f, 1};
+  AddCamera({0, 6, -6}, {45, 0, 0});
+  SceneObject& aSun = GetScene().CreateObject("Sun");
+  aSun.GetTransform().SetLocalEulerAngles({90, 0, 0});  // shining straight down
+  aSun.AddComponent<DirectionalLight>();
+  AddMesh("box", "Grey", {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0}, true);
+  Draw();
+  Camera* c = Camera::Main();
+  const Vec3 aTop = c->WorldToScreenPoint({0, 0.5f, 0});
+  const Vec3 aFront = c->WorldToScreenPoint({0, -0.2f, -0.5f});
+  const Pixel aLit = At(static_cast<int>(aTop.x), static_cast<int>(aTop.y));
+  const Pixel aShaded = At(static_cast<int>(aFront.x), static_cast<int>(aFront.y));
+  EXPECT_GT(aLit.r, aShaded.r + 60);
+  EXPECT_GT(aShaded.r, 20);  // ambient keeps the shaded side visible
+}
+
+TEST_F(RendererRendered, SharedMaterialsDrawInOneInstancedCall) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  for (int i = 0; i < 5; ++i) AddMesh("box", "Team", {0.2f, 0.4f, 1, 1}, {-4.0f + 2.0f * i, 0, 0});
+  AddMesh("sphere", "Team", {0.2f, 0.4f, 1, 1}, {0, 2, 0});
+  Draw();
+  EXPECT_EQ(Renderer::Instance().LastFrame().mDrawCalls, 2);
+  EXPECT_EQ(Renderer::Instance().LastFrame().mMeshInstances, 6);
+}
+
+}  // namespace vx::test
