@@ -9,6 +9,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform/runtime/SceneManager.h"
 #include "platform/store/DataFolder.h"
 
 namespace vx {
@@ -367,6 +368,7 @@ namespace {
 struct SharedStore {
   std::unique_ptr<SettingsStore> mStore;
   uint64_t mGeneration = 0;
+  bool mHooked = false;
 };
 SharedStore& Shared() {
   static SharedStore aShared;
@@ -376,6 +378,13 @@ SharedStore& Shared() {
 
 SettingsStore& SettingsStore::Instance() {
   SharedStore& s = Shared();
+  if (!s.mHooked) {
+    // Scene loads are the quiet moments to fold the log into the file; exit does it on close.
+    s.mHooked = true;
+    SceneManager::Instance().SceneLoaded.Subscribe(&s, [](int) {
+      if (Shared().mStore) Shared().mStore->Checkpoint();
+    });
+  }
   const std::filesystem::path& aFolder = DataFolder::Current();
   if (!s.mStore || s.mGeneration != DataFolder::Generation()) {
     s.mStore.reset();

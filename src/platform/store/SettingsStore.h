@@ -22,7 +22,8 @@ class SettingsStore {
   };
 
   /// The store the game uses: settings.db in the data folder (DataFolder::Current()); opened on
-  /// first use, and opened again when another data folder becomes current.
+  /// first use, and opened again when another data folder becomes current. It checkpoints after
+  /// every scene load, and its log is folded in when it closes at exit.
   static SettingsStore& Instance();
   /// Points Instance() at another folder (tests, --data-dir) by making it the current data
   /// folder; closes the open store.

@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 
+#include "platform/runtime/SceneManager.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/StoreTestFolder.h"
 
@@ -189,6 +190,18 @@ TEST_F(SettingsStoreTest, MainFileChangesOnlyAtCheckpoint) {
   EXPECT_EQ(aCopyMainFile("before.db"), -1);
   aStore->Checkpoint();
   EXPECT_EQ(aCopyMainFile("after.db"), 1);
+}
+
+TEST_F(SettingsStoreTest, SharedStoreCheckpointsWhenASceneHasLoaded) {
+  SettingsStore::UseFolder(mFolder.Path());
+  ASSERT_TRUE(SettingsStore::Instance().SetInt("BeforeLoad", 1));
+  auto aMainFileHolds = [&](const std::string& pCopy) {
+    fs::copy_file(DbPath(), mFolder / pCopy);
+    return SettingsStore(mFolder / pCopy).HasKey("BeforeLoad");
+  };
+  EXPECT_FALSE(aMainFileHolds("copy1.db"));
+  SceneManager::Instance().SceneLoaded.Raise(1);
+  EXPECT_TRUE(aMainFileHolds("copy2.db"));
 }
 
 TEST_F(SettingsStoreTest, InstanceUsesTheCurrentDataFolder) {
