@@ -369,7 +369,8 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
   }
   c.mMobility = b ? b->mMobility : (c.mIsMover ? Mobility::Kinematic : Mobility::Static);
   c.mOwnerKey = b ? b->mSerial : c.mGroupKey;
-  c.mShape = MakeShape(c.mSpec, c.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale(), c.mScaled);
+  c.mLossyScale = c.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale();
+  c.mShape = MakeShape(c.mSpec, c.mLossyScale, c.mScaled);
   c.mObject = std::make_unique<btCollisionObject>();
   c.mObject->setCollisionShape(c.mShape.get());
   c.mObject->setUserPointer(static_cast<PhysicsEntry*>(&c));
@@ -535,10 +536,8 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b, bool pForce) {
 void PhysicsWorld::Impl::PlaceTriggerChildren(BodyState& b) {
   if (!b.mRigid) return;
   const btTransform& aPose = b.mRigid->getWorldTransform();
-  for (ColliderState* t : b.mTriggers) {
-    t->mObject->setWorldTransform(aPose * t->mLocal);
-    mDynamics->updateSingleAabb(t->mObject.get());
-  }
+  for (ColliderState* t : b.mTriggers) t->mObject->setWorldTransform(aPose * t->mLocal);
+  mBoundsStale = true;  // they are active: the step's own bounds pass refreshes them
 }
 
 // ---- per-step sync ----
@@ -572,6 +571,14 @@ void PhysicsWorld::Impl::Sync() {
     if (c->mPlaced && !c->mOwner) SyncStandalone(*c);
 }
 
+void PhysicsWorld::Impl::SyncForQuery() {
+  Sync();
+  if (mBoundsStale) {
+    mDynamics->updateAabbs();
+    mBoundsStale = false;
+  }
+}
+
 void PhysicsWorld::Impl::SyncBody(BodyState& b) {
   RigidBody& rb = *b.mBody;
   ApplyBodySettings(b, false);
@@ -586,8 +593,15 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     b.mVersion = aVersion;
     mDynamics->updateSingleAabb(b.mRigid.get());
   }
-  const btTransform aInverse = aMoved || !b.mSolids.empty() || !b.mTriggers.empty() ? BodyPoseOf(rb).inverse()
-                                                                                    : btTransform::getIdentity();
+  btTransform aInverseCache;
+  bool aHaveInverse = false;
+  auto aInverse = [&]() -> const btTransform& {
+    if (!aHaveInverse) {
+      aInverseCache = BodyPoseOf(rb).inverse();
+      aHaveInverse = true;
+    }
+    return aInverseCache;
+  };
   bool aRebuild = false, aRecalc = false;
   for (std::size_t i = 0; i < b.mSolids.size(); ++i) {
     ColliderState& s = *b.mSolids[i];
@@ -602,7 +616,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
       aRebuild = true;
       continue;
     }
-    const btTransform aLocal = aInverse * WorldPose(s);
+    const btTransform aLocal = aInverse() * WorldPose(s);
     if (SameTransform(aLocal, s.mLocal)) continue;
     s.mLocal = aLocal;
     if (b.mDirect) {
@@ -639,7 +653,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
       mDynamics->addCollisionObject(t->mObject.get(), GroupOf(t->mLayer), MaskOf(t->mLayer));
       t->mObject->forceActivationState(DISABLE_DEACTIVATION);
     }
-    t->mLocal = aInverse * WorldPose(*t);
+    t->mLocal = aInverse() * WorldPose(*t);
     aTriggersMoved = true;
   }
   if (aTriggersMoved) PlaceTriggerChildren(b);
@@ -650,13 +664,16 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
   if (aCollider.mBounciness != c.mBounce || aCollider.mFriction != c.mFriction) ApplyMaterial(c);
   const Collider::Shape aSpec = aCollider.GetShape();
   const uint64_t aVersion = aCollider.GetTransform().Version();
-  if (aVersion == c.mVersion && SameSpec(aSpec, c.mSpec)) return;
+  const bool aSpecSame = SameSpec(aSpec, c.mSpec);
+  if (aVersion == c.mVersion && aSpecSame) return;
   c.mSpec = aSpec;
   c.mVersion = aVersion;
   const Vec3 aScale = c.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale();
-  if (!(ScaleShape(aSpec, aScale) == c.mScaled)) {
+  const bool aScaleSame = aScale.x == c.mLossyScale.x && aScale.y == c.mLossyScale.y && aScale.z == c.mLossyScale.z;
+  if (!(aScaleSame && aSpecSame) && !(ScaleShape(aSpec, aScale) == c.mScaled)) {
     mDynamics->removeCollisionObject(c.mObject.get());
     auto aShape = MakeShape(aSpec, aScale, c.mScaled);
+    c.mLossyScale = aScale;
     c.mObject->setCollisionShape(aShape.get());
     c.mShape = std::move(aShape);
     mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
@@ -748,6 +765,7 @@ void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
     float aBest = 1.0f;
     btVector3 aNormal(0, 0, 0);
     for (ColliderState* s : b.mSolids) {
+      // Slower than its own half width per step, discrete steps neither skip a wall nor sink far in.
       if (aLength < 0.5f * SmallestSize(s->mScaled) || !s->mShape->isConvex()) continue;
       const btTransform aFrom = b.mSweepFrom * s->mLocal;
       btTransform aTo = aFrom;
@@ -777,8 +795,10 @@ void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
 
 void PhysicsWorld::Impl::SweepOne(BodyState&, ColliderState& pChild, const btTransform& pFrom, const btTransform& pTo) {
   if (!pChild.mShape || !pChild.mShape->isConvex()) return;
+  // A step shorter than the shape's own width always leaves it overlapping whatever it crosses at
+  // some step's start, where the manifolds see it.
   const float aLength = (pTo.getOrigin() - pFrom.getOrigin()).length();
-  if (aLength < 0.5f * SmallestSize(pChild.mScaled)) return;  // the step's own pass sees it
+  if (aLength <= 2 * SmallestSize(pChild.mScaled)) return;
   PassSweep aSweep(*this, pChild);
   aSweep.m_collisionFilterGroup = GroupOf(pChild.mLayer);
   aSweep.m_collisionFilterMask = MaskOf(pChild.mLayer);
@@ -816,6 +836,7 @@ void PhysicsWorld::Impl::Step(float pStep) {
   mDynamics->stepSimulation(pStep, 0, pStep);
   mInStep = false;
   WriteBack();
+  mBoundsStale = true;
   SweepTriggers();
   CollectPairs();
   DiffPairs();
@@ -830,7 +851,6 @@ void PhysicsWorld::Impl::WriteBack() {
     Transform& aTransform = b.mBody->GetTransform();
     aTransform.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b.mVersion = aTransform.Version();
-    mDynamics->updateSingleAabb(b.mRigid.get());
     PlaceTriggerChildren(b);
   }
 }
@@ -845,7 +865,7 @@ void PhysicsWorld::Impl::AddCandidate(ColliderState* pA, ColliderState* pB, bool
     aPoint.mNormal = -aPoint.mNormal;
   }
   const uint64_t aKey = (static_cast<uint64_t>(pA->mSerial) << 32) | pB->mSerial;
-  mCandidates.push_back({aKey, pA, pB, pTrigger, aPoint});
+  mCandidates.push_back({aKey, static_cast<uint32_t>(mCandidates.size()), pA, pB, pTrigger, aPoint});
 }
 
 btVector3 PhysicsWorld::Impl::VelocityOf(const ColliderState& pState) const {
@@ -873,8 +893,9 @@ void PhysicsWorld::Impl::CollectPairs() {
       AddCandidate(a, b, aTrigger, aPoint);
     }
   }
-  std::stable_sort(mCandidates.begin(), mCandidates.end(),
-                   [](const Candidate& x, const Candidate& y) { return x.mKey < y.mKey; });
+  std::sort(mCandidates.begin(), mCandidates.end(), [](const Candidate& x, const Candidate& y) {
+    return x.mKey != y.mKey ? x.mKey < y.mKey : x.mSequence < y.mSequence;
+  });
   mPairs.clear();
   mPoints.clear();
   constexpr uint32_t kMaxPoints = 8;
@@ -889,8 +910,10 @@ void PhysicsWorld::Impl::CollectPairs() {
       aPair.mDeep = aPair.mDeep || c.mPoint.mSeparation < 0 || c.mTrigger;
       if (!c.mTrigger) mPoints.push_back(c.mPoint);
     }
-    std::stable_sort(mPoints.begin() + aPair.mPointBegin, mPoints.end(),
-                     [](const PairPoint& x, const PairPoint& y) { return x.mSeparation < y.mSeparation; });
+    // Deepest first; few points, and an insertion sort keeps equal ones in the order found.
+    for (std::size_t a = aPair.mPointBegin + 1; a < mPoints.size(); ++a)
+      for (std::size_t b = a; b > aPair.mPointBegin && mPoints[b].mSeparation < mPoints[b - 1].mSeparation; --b)
+        std::swap(mPoints[b], mPoints[b - 1]);
     aPair.mPointCount = std::min<uint32_t>(kMaxPoints, static_cast<uint32_t>(mPoints.size()) - aPair.mPointBegin);
     mPoints.resize(aPair.mPointBegin + aPair.mPointCount);
     mPairs.push_back(aPair);

@@ -70,6 +70,7 @@ struct ColliderState : PhysicsEntry {
   float mFriction = 0;
   Collider::Shape mSpec;
   ScaledShape mScaled;
+  Vec3 mLossyScale{1, 1, 1};     // the object's scale when mScaled was built
   btTransform mLocal = btTransform::getIdentity();  // relative to the owner body's origin
   uint64_t mVersion = ~0ull;     // transform version (standalone) or version relative to the body
   AncestorChain mChain;
@@ -120,6 +121,8 @@ struct PhysicsWorld::Impl {
   void Step(float pStep);
   /// Structure (owners, shapes) and poses in line with the scene.
   void Sync();
+  /// Sync plus fresh bounds of moving objects: what a query needs.
+  void SyncForQuery();
   uint32_t MoveCharacter(CharacterMover& pMover, Vec3 pDisplacement);
 
   // Queries.
@@ -158,6 +161,8 @@ struct PhysicsWorld::Impl {
   uint32_t mNextSerial = 1;
   bool mStructureDirty = false;
   bool mInStep = false;
+  /// Moving objects' bounds are refreshed by the next step; a query in between refreshes them.
+  bool mBoundsStale = false;
   std::vector<std::unique_ptr<ColliderState>> mColliders;  // by serial
   std::vector<std::unique_ptr<BodyState>> mBodies;         // by serial
   std::vector<ConstantForce*> mForces;
@@ -172,6 +177,7 @@ struct PhysicsWorld::Impl {
   };
   struct Candidate {
     uint64_t mKey;
+    uint32_t mSequence;  // ties keep the order found (std::sort then needs no buffer)
     ColliderState* mA;  // the lower serial
     ColliderState* mB;
     bool mTrigger;

@@ -135,7 +135,7 @@ bool PhysicsWorld::Impl::Raycast(Vec3 pOrigin, Vec3 pDirection, RaycastHit& pHit
   const Vec3 aDirection = pDirection.Normalized();
   const float aLength = CastLength(pMaxDistance);
   if (aDirection.SqrLength() == 0 || aLength <= 0) return false;
-  Sync();
+  SyncForQuery();
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, nullptr);
   mDynamics->rayTest(aFrom, aTo, aQuery);
@@ -150,7 +150,7 @@ int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<Ra
   const Vec3 aDirection = pDirection.Normalized();
   const float aLength = CastLength(pMaxDistance);
   if (aDirection.SqrLength() == 0 || aLength <= 0) return 0;
-  Sync();
+  SyncForQuery();
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, &pHits);
   mDynamics->rayTest(aFrom, aTo, aQuery);
@@ -168,7 +168,7 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   const Vec3 aDirection = pDirection.Normalized();
   const float aLength = CastLength(pMaxDistance);
   if (aDirection.SqrLength() == 0 || aLength <= 0 || pRadius <= 0) return false;
-  Sync();
+  SyncForQuery();
   btSphereShape aSphere(pRadius);
   const btTransform aFrom(btQuaternion::getIdentity(), ToBt(pOrigin));
   // A sphere that starts inside something meets it at once (the sweep alone sees only touching).
@@ -193,7 +193,7 @@ int PhysicsWorld::Impl::OverlapSphere(Vec3 pCenter, float pRadius, std::vector<C
                                       bool pTriggers) {
   pOut.clear();
   if (pRadius <= 0) return 0;
-  Sync();
+  SyncForQuery();
   btSphereShape aSphere(pRadius);
   btCollisionObject aProbe;
   aProbe.setCollisionShape(&aSphere);

@@ -1,0 +1,63 @@
+// `vexhurl bench physics`: the court world's 0.02 s step through the engine, against a bare Bullet
+// world with the same shapes and motion (the limit). The ratio is engine median / bare median.
+#include <fmt/core.h>
+
+#include <chrono>
+#include <vector>
+
+#include "app/BenchCommand.h"
+#include "platform/physics/CourtBenchmark.h"
+
+namespace vx::app {
+
+namespace {
+
+void TimeSteps(CourtBenchmark& pCourt, int pSteps, std::vector<double>& pOut) {
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < pSteps; ++i) {
+    pCourt.Prepare();
+    const auto aStart = Clock::now();
+    pCourt.Step();
+    pOut.push_back(std::chrono::duration<double, std::micro>(Clock::now() - aStart).count());
+  }
+}
+
+int RunPhysics(const BenchOptions& pOptions, BenchReport& pReport) {
+  const int aSteps = pOptions.mIterations > 0 ? pOptions.mIterations : 3000;
+  constexpr int kRounds = 3, kWarmUp = 100;
+  std::vector<double> aEngine, aBare;
+  uint64_t aReports = 0;
+  // Alternate the two so that both see the same machine state.
+  for (int r = 0; r < kRounds; ++r) {
+    {
+      CourtBenchmark aCourt(CourtBenchmark::Mode::Engine, pOptions.mSeed);
+      std::vector<double> aIgnored;
+      TimeSteps(aCourt, kWarmUp, aIgnored);
+      TimeSteps(aCourt, aSteps / kRounds, aEngine);
+      aReports += aCourt.Reports();
+    }
+    {
+      CourtBenchmark aCourt(CourtBenchmark::Mode::Bare, pOptions.mSeed);
+      std::vector<double> aIgnored;
+      TimeSteps(aCourt, kWarmUp, aIgnored);
+      TimeSteps(aCourt, aSteps / kRounds, aBare);
+    }
+  }
+  const double aEngineMedian = BenchCommand::Median(aEngine);
+  const double aBareMedian = BenchCommand::Median(aBare);
+  fmt::print("court: {} players x 5 colliders, {} balls in flight, {} steps of 0.02 s each way\n",
+             CourtBenchmark::kPlayers, CourtBenchmark::kBalls, aEngine.size());
+  fmt::print("engine step: median {:.2f} us, p99 {:.2f} us ({} reports delivered)\n", aEngineMedian,
+             BenchCommand::Percentile(aEngine, 0.99), aReports);
+  fmt::print("bare Bullet step: median {:.2f} us, p99 {:.2f} us\n", aBareMedian, BenchCommand::Percentile(aBare, 0.99));
+  pReport.mMedianUs = aEngineMedian;
+  pReport.mP99Us = BenchCommand::Percentile(aEngine, 0.99);
+  pReport.mRatio = aBareMedian > 0 ? aEngineMedian / aBareMedian : 0;
+  return 0;
+}
+
+}  // namespace
+
+VX_REGISTER_BENCH(Physics, "physics", "court physics step through the engine, against bare Bullet", RunPhysics);
+
+}  // namespace vx::app
