@@ -7,24 +7,19 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Scene.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/WidgetGroup.h"
 #include "support/EngineFixture.h"
 
 namespace vx {
 namespace {
 
-// Stand-ins for widgets: a group with an opacity and a rectangle with an anchored position.
-class FakeGroup : public Component {
+// A component with a float property, reached through a getter and a setter taking a reference.
+class Dial : public Component {
  public:
-  float Opacity() const { return mOpacity; }
-  void SetOpacity(float pOpacity) { mOpacity = pOpacity; }
-  float mOpacity = 1;
-};
-
-class FakeRect : public Component {
- public:
-  Vec2 AnchoredPosition() const { return mPosition; }
-  void SetAnchoredPosition(const Vec2& pPosition) { mPosition = pPosition; }
-  Vec2 mPosition{};
+  float Level() const { return mLevel; }
+  void SetLevel(const float& pLevel) { mLevel = pLevel; }
+  float mLevel = 1;
 };
 
 // Pulses like a menu highlight: tween up, wait as long, tween down; records the scale it sees.
@@ -180,15 +175,15 @@ TEST_F(TweenTest, CancelStopsWhereItIsWithoutCompletion) {
 
 TEST_F(TweenTest, DestroyedTargetEndsItsTweensWithoutTrace) {
   SceneObject& o = MakeObject("Doomed");
-  FakeGroup& aGroup = GetScene().CreateObject("Group").AddComponent<FakeGroup>();
+  Dial& aDial = GetScene().CreateObject("Dial").AddComponent<Dial>();
   int aCalls = 0;
   int aUpdates = 0;
   Tween::Scale(o, Vec3{2, 2, 2}, 1.0f).OnComplete([&] { ++aCalls; });
   Tween::Value(&o, 0, 1, 1.0f, [&](float) { ++aUpdates; }).OnComplete([&] { ++aCalls; });
-  Tween::Fade(aGroup, &FakeGroup::Opacity, &FakeGroup::SetOpacity, 0.0f, 1.0f).OnComplete([&] { ++aCalls; });
+  Tween::Fade(aDial, &Dial::Level, &Dial::SetLevel, 0.0f, 1.0f).OnComplete([&] { ++aCalls; });
   Steps(1);
   Scene::Destroy(o);
-  Scene::Destroy(aGroup);  // the component alone: its object lives on
+  Scene::Destroy(aDial);  // the component alone: its object lives on
   Steps(1);                // destruction completes at the end of this frame
   const int aUpdatesAtDestroy = aUpdates;
   Steps(8);
@@ -197,19 +192,20 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensWithoutTrace) {
   EXPECT_EQ(Tween::ActiveCount(), 0u);
 }
 
-TEST_F(TweenTest, FadeAndAnchoredMoveGoThroughTheWidgetsAccessors) {
+// The floating notification: rises by 150 and fades out over 1.5 s, on the real widgets.
+TEST_F(TweenTest, FadeAndAnchoredMoveDriveTheWidgets) {
   SceneObject& aNotice = MakeObject("Notification");
-  FakeGroup& aGroup = aNotice.AddComponent<FakeGroup>();
-  FakeRect& aRect = aNotice.AddComponent<FakeRect>();
-  aRect.mPosition = {0, 0};
-  Tween::Fade(aGroup, &FakeGroup::Opacity, &FakeGroup::SetOpacity, 0.0f, 1.5f);
-  Tween::MoveAnchored(aRect, &FakeRect::AnchoredPosition, &FakeRect::SetAnchoredPosition, Vec2{0, 150}, 1.5f);
+  WidgetGroup& aGroup = aNotice.AddComponent<WidgetGroup>();
+  RectTransform& aRect = aNotice.AddComponent<RectTransform>();
+  aRect.SetAnchoredPosition({0, 0});
+  Tween::Fade(aGroup, &WidgetGroup::GetAlpha, &WidgetGroup::SetAlpha, 0.0f, 1.5f);
+  Tween::MoveAnchored(aRect, &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition, Vec2{0, 150}, 1.5f);
   Steps(3);
-  EXPECT_NEAR(aGroup.mOpacity, 0.5f, 1e-6f);
-  EXPECT_NEAR(aRect.mPosition.y, 75.0f, 1e-4f);
+  EXPECT_NEAR(aGroup.GetAlpha(), 0.5f, 1e-6f);
+  EXPECT_NEAR(aRect.AnchoredPosition().y, 75.0f, 1e-4f);
   Steps(3);
-  EXPECT_EQ(aGroup.mOpacity, 0.0f);
-  EXPECT_EQ(aRect.mPosition, (Vec2{0, 150}));
+  EXPECT_EQ(aGroup.GetAlpha(), 0.0f);
+  EXPECT_EQ(aRect.AnchoredPosition(), (Vec2{0, 150}));
 }
 
 TEST_F(TweenTest, GetterSetterPropertiesAndLocalHeight) {
