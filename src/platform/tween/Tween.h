@@ -4,7 +4,7 @@
 // not copy the tween, and it reads as inactive once the tween has ended or been cancelled.
 //
 //   Tween::Scale(aLabel, Vec3::One(), 0.5f).SetEase(Ease::OutBounce).SetDelay(1.0f);
-//   Tween::Fade(aGroup, &WidgetGroup::Opacity, &WidgetGroup::SetOpacity, 0.0f, 1.5f);
+//   Tween::Fade(aGroup, &WidgetGroup::GetAlpha, &WidgetGroup::SetAlpha, 0.0f, 1.5f);
 //
 // Tweens advance once a frame, after routines and delayed calls, by game time (so the time scale
 // applies). A tween reads its start value when its delay has passed, so tweens queued one after
