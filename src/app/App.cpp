@@ -10,6 +10,7 @@
 
 #include "app/BenchCommand.h"
 #include "app/GameLoop.h"
+#include "app/NotificationsCommand.h"
 #include "app/PrefsCommand.h"
 #include "platform/BuildInfo.h"
 #include "platform/runtime/Random.h"
@@ -95,7 +96,7 @@ int Main(int argc, char** argv) {
   aBenchOptions.mSeed = aSeed ? static_cast<unsigned>(*aSeed) : 7u;
 
   if (aPrefs->parsed()) return RunPrefsCommand(aPrefsArgs, std::cout, std::cerr);
-  if (aNotifications->parsed()) return NotYet("notifications");
+  if (aNotifications->parsed()) return RunNotificationsCommand(std::cout, std::cerr);
   if (aBench->parsed()) return BenchCommand::Run(aBenchName, aBenchOptions);
   return GameLoop::Run(aRun);
 }

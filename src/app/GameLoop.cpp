@@ -2,9 +2,14 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+
+#include "app/Presentation.h"
+#include "platform/render/Screen.h"
 
 #include "platform/io/Assets.h"
 #include "platform/io/SceneFileError.h"
@@ -22,11 +27,8 @@ std::atomic<bool> gStopRequested{false};
 
 void OnStopSignal(int) { gStopRequested = true; }
 
-// The store folds its log into the main file between scenes, never in the middle of a match.
-class CheckpointOnLoad {
- public:
-  void OnSceneLoaded(int) { SettingsStore::Instance().Checkpoint(); }
-};
+// A windowed frame longer than this (a stall, a debugger) counts as this long.
+constexpr float kLongestFrame = 0.25f;
 
 /// The first scene: a build-list name, a scene file, or the splash.
 std::unique_ptr<Scene> FirstScene(const std::string& pScene) {
@@ -45,43 +47,53 @@ std::unique_ptr<Scene> FirstScene(const std::string& pScene) {
 }  // namespace
 
 int GameLoop::Run(const Options& pOptions) {
-  if (!pOptions.mHeadless) {
-    fmt::print(stderr, "vexhurl: the window is not available yet in this version; run with --headless\n");
+  const bool aScreenshot = !pOptions.mScreenshot.empty();
+  if (aScreenshot && pOptions.mHeadless) {
+    fmt::print(stderr, "vexhurl: --screenshot draws, so it cannot go with --headless\n");
     return 2;
   }
-  if (!pOptions.mScreenshot.empty()) {
-    fmt::print(stderr, "vexhurl: --screenshot is not available yet in this version\n");
-    return 2;
-  }
+  PresentationOptions aPresentation;
+  aPresentation.mHeadless = pOptions.mHeadless;
+  aPresentation.mWindowSize = pOptions.mWindowSize;
+  aPresentation.mFullscreen = pOptions.mFullscreen;
+  aPresentation.mVisible = !aScreenshot;  // a screenshot run draws into a hidden window
+  aPresentation.mSound = !aScreenshot;
+  if (!StartPresentation(aPresentation)) return 2;
+  // Headless and screenshot runs step fixed frames as fast as they can; a window runs on the clock.
+  const bool aFixedFrames = pOptions.mHeadless || aScreenshot;
+  if (aFixedFrames) Screen::SetTargetFrameRate(0);
+
   Engine& aEngine = Engine::Instance();
-  aEngine.SetHeadless(pOptions.mHeadless);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
-
-  CheckpointOnLoad aCheckpoint;
   SceneManager& aScenes = SceneManager::Instance();
+  int aCode = 0;
   try {
     SceneLoader::InstallBuildList();
-    aScenes.SceneLoaded.Subscribe(&aCheckpoint, &CheckpointOnLoad::OnSceneLoaded);
     aScenes.Activate(FirstScene(pOptions.mScene));
+    auto aLast = std::chrono::steady_clock::now();
     for (int aFrame = 0; !pOptions.mFrames || aFrame < *pOptions.mFrames; ++aFrame) {
       if (gStopRequested || aEngine.QuitRequested()) break;
-      aEngine.RunFrame(pOptions.mFixedDt);
+      float aDt = pOptions.mFixedDt;
+      if (!aFixedFrames) {
+        const auto aNow = std::chrono::steady_clock::now();
+        aDt = std::min(std::chrono::duration<float>(aNow - aLast).count(), kLongestFrame);
+        aLast = aNow;
+      }
+      aEngine.RunFrame(aDt);
     }
+    if (aScreenshot && !SaveScreenshot(pOptions.mScreenshot)) aCode = 1;
   } catch (const SceneFileError& e) {
     fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aScenes.SceneLoaded.UnsubscribeAll(&aCheckpoint);
-    aScenes.UnloadAll();
-    return 1;
+    aCode = 1;
   } catch (const std::invalid_argument& e) {
     fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aScenes.SceneLoaded.UnsubscribeAll(&aCheckpoint);
-    return 2;
+    aCode = 2;
   }
-  aScenes.SceneLoaded.UnsubscribeAll(&aCheckpoint);
   aScenes.UnloadAll();
+  StopPresentation();
   SettingsStore::Instance().Checkpoint();
-  return 0;
+  return aCode;
 }
 
 }  // namespace vx::app
