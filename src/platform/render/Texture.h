@@ -18,7 +18,8 @@ class Texture {
   /// A texture by name, the same object for the same name (kept for the program's lifetime):
   ///   "textures/Floor.png"  a PNG under the assets folder (any name ending in .png);
   ///   "checks:#RRGGBB:#RRGGBB:8", "stripes:#a:#b:6[:v]", "gradient:#top:#bottom",
-  ///   "radial:#centre:#edge", "wood:#a:#b", "soft" (a white soft disc), "icon:NAME[:#colour]"
+  ///   "radial:#centre:#edge", "wood:#a:#b", "noise:#a:#b", "grid:#line:#fill:16", "soft" (a white
+  ///   soft disc), "icon:NAME[:#colour]"
   ///   (see TextureGen.h for the icon names).
   /// An unknown generator or unreadable file gives a magenta checker and one line on stderr.
   static std::shared_ptr<Texture> Get(const std::string& pName);

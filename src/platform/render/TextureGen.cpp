@@ -372,6 +372,18 @@ bool TextureGen::Make(const std::string& pSpec, Image& pOut) {
       }
       return true;
     }
+    if (aKind == "grid") {
+      const Color aLine = aColor(1, Color::White()), aFill = aColor(2, Color::Clear());
+      const int aCount = aInt(3, 16), n = 256;
+      const int aCell = std::max(2, n / aCount), aWidth = std::max(1, aCell / 8);
+      Allocate(pOut, n, n);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          const bool aOn = (x % aCell) < aWidth || (y % aCell) < aWidth;
+          Put(pOut, x, y, aOn ? Mix(aLine, aLine, 0) : Mix(aFill, aFill, 0));
+        }
+      return true;
+    }
     if (aKind == "noise") {
       const Color c0 = aColor(1, Color{0.5f, 0.5f, 0.5f, 1}), c1 = aColor(2, Color{0.6f, 0.6f, 0.6f, 1});
       const int n = 256;
