@@ -29,6 +29,25 @@ struct Reserved {
   std::string mLogEvents;
 };
 
+/// Splits the words after "prefs" into the action's own and a --data-dir given among them.
+bool TakeDataDir(const std::vector<std::string>& pWords, std::vector<std::string>& pArgs, std::string& pDataDir) {
+  for (std::size_t i = 0; i < pWords.size(); ++i) {
+    const std::string& w = pWords[i];
+    if (w == "--data-dir") {
+      if (i + 1 == pWords.size()) {
+        fmt::print(stderr, "vexhurl: --data-dir needs a folder\n");
+        return false;
+      }
+      pDataDir = pWords[++i];
+    } else if (w.rfind("--data-dir=", 0) == 0) {
+      pDataDir = w.substr(11);
+    } else {
+      pArgs.push_back(w);
+    }
+  }
+  return true;
+}
+
 int NotYet(const char* pOption) {
   fmt::print(stderr, "vexhurl: {} is not available yet in this version\n", pOption);
   return 2;
@@ -62,10 +81,9 @@ int Main(int argc, char** argv) {
       ->check(CLI::Range(0, 100));
   aApp.add_option("--log-events", aReserved.mLogEvents, "Write one JSON line per game event to this file");
 
+  // Everything after "prefs" is its own: values such as -inf or -0 must not read as options.
   CLI::App* aPrefs = aApp.add_subcommand("prefs", "The settings store: list | get KEY | set KEY int|float|string VALUE | wipe");
-  std::vector<std::string> aPrefsArgs;
-  aPrefs->add_option("args", aPrefsArgs, "Action and its arguments")->expected(0, 4);
-  aPrefs->fallthrough();  // --data-dir and friends may follow the action
+  aPrefs->prefix_command();
   CLI::App* aNotifications = aApp.add_subcommand("notifications", "List the scheduled local notifications");
   CLI::App* aBench = aApp.add_subcommand("bench", "Run a whole-program benchmark");
   std::string aBenchName;
@@ -83,6 +101,8 @@ int Main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return aApp.exit(e) == 0 ? 0 : 2;
   }
+  std::vector<std::string> aPrefsArgs;
+  if (aPrefs->parsed() && !TakeDataDir(aPrefs->remaining(), aPrefsArgs, aDataDir)) return 2;
 
   if (!aReserved.mMode.empty()) return NotYet("--mode");
   if (aReserved.mMatches) return NotYet("--matches");
