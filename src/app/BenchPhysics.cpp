@@ -24,31 +24,23 @@ void TimeSteps(CourtBenchmark& pCourt, int pSteps, std::vector<double>& pOut) {
 
 int RunPhysics(const BenchOptions& pOptions, BenchReport& pReport) {
   const int aSteps = pOptions.mIterations > 0 ? pOptions.mIterations : 3000;
-  constexpr int kRounds = 3, kWarmUp = 100;
-  std::vector<double> aEngine, aBare;
-  uint64_t aReports = 0;
-  // Alternate the two so that both see the same machine state.
-  for (int r = 0; r < kRounds; ++r) {
-    {
-      CourtBenchmark aCourt(CourtBenchmark::Mode::Engine, pOptions.mSeed);
-      std::vector<double> aIgnored;
-      TimeSteps(aCourt, kWarmUp, aIgnored);
-      TimeSteps(aCourt, aSteps / kRounds, aEngine);
-      aReports += aCourt.Reports();
-    }
-    {
-      CourtBenchmark aCourt(CourtBenchmark::Mode::Bare, pOptions.mSeed);
-      std::vector<double> aIgnored;
-      TimeSteps(aCourt, kWarmUp, aIgnored);
-      TimeSteps(aCourt, aSteps / kRounds, aBare);
-    }
+  constexpr int kChunk = 100, kWarmUp = 100;
+  std::vector<double> aEngine, aBare, aIgnored;
+  CourtBenchmark aEngineCourt(CourtBenchmark::Mode::Engine, pOptions.mSeed);
+  CourtBenchmark aBareCourt(CourtBenchmark::Mode::Bare, pOptions.mSeed);
+  TimeSteps(aEngineCourt, kWarmUp, aIgnored);
+  TimeSteps(aBareCourt, kWarmUp, aIgnored);
+  // Short alternating chunks, so that both see the same machine state.
+  for (int aDone = 0; aDone < aSteps; aDone += kChunk) {
+    TimeSteps(aEngineCourt, kChunk, aEngine);
+    TimeSteps(aBareCourt, kChunk, aBare);
   }
   const double aEngineMedian = BenchCommand::Median(aEngine);
   const double aBareMedian = BenchCommand::Median(aBare);
   fmt::print("court: {} players x 5 colliders, {} balls in flight, {} steps of 0.02 s each way\n",
              CourtBenchmark::kPlayers, CourtBenchmark::kBalls, aEngine.size());
   fmt::print("engine step: median {:.2f} us, p99 {:.2f} us ({} reports delivered)\n", aEngineMedian,
-             BenchCommand::Percentile(aEngine, 0.99), aReports);
+             BenchCommand::Percentile(aEngine, 0.99), aEngineCourt.Reports());
   fmt::print("bare Bullet step: median {:.2f} us, p99 {:.2f} us\n", aBareMedian, BenchCommand::Percentile(aBare, 0.99));
   pReport.mMedianUs = aEngineMedian;
   pReport.mP99Us = BenchCommand::Percentile(aEngine, 0.99);

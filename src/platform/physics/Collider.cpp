@@ -49,8 +49,7 @@ vx::Bounds Collider::Bounds() const {
 }
 
 RigidBody* Collider::AttachedRigidBody() const {
-  if (mState && mState->mOwner) return mState->mOwner->mBody;
-  if (mIsTrigger && mState) return nullptr;
+  if (mState && mState->mPlaced) return mState->mOwner ? mState->mOwner->mBody : nullptr;
   // Not placed yet (or off): the body that would own it.
   if (dynamic_cast<const CharacterMover*>(this)) return nullptr;
   for (const SceneObject* o = &GetObject(); o; o = o->Parent())

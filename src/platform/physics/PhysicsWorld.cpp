@@ -99,14 +99,13 @@ void SendTo(SceneObject& pObject, F&& pCall) {
 }  // namespace
 
 // The collider's own object, then the object of the body that owns it when that is another one.
+// Both are looked up first: a handler may switch the collider off (and its state goes).
 template <class F>
 void PhysicsWorld::Impl::SendToSide(const ColliderState& pState, F&& pCall) {
   SceneObject& aOwn = pState.mCollider->GetObject();
+  SceneObject* aBodyObject = pState.mOwner ? &pState.mOwner->mBody->GetObject() : nullptr;
   SendTo(aOwn, pCall);
-  if (pState.mOwner && pState.mCollider->mState == &pState) {
-    SceneObject& aBodyObject = pState.mOwner->mBody->GetObject();
-    if (&aBodyObject != &aOwn) SendTo(aBodyObject, pCall);
-  }
+  if (aBodyObject && aBodyObject != &aOwn) SendTo(*aBodyObject, pCall);
 }
 
 bool PhysicsWorld::Impl::Alive(const Collider* pCollider, uint32_t pSerial) {
@@ -724,13 +723,42 @@ struct SolidSweep : btCollisionWorld::ConvexResultCallback {
   bool mHit = false;
 };
 
+// Whether a sphere swept from pFrom to pTo (radius pRadius) needs a cast against this standalone
+// sphere or box: not when it never comes near, and not when it overlaps it at either end (the
+// step's manifolds see those). Only a shape crossed entirely within the step is left.
+bool NeedsCast(const ColliderState& c, const btVector3& pFrom, const btVector3& pTo, float pRadius) {
+  const btTransform& t = c.mObject->getWorldTransform();
+  if (c.mScaled.mKind == Collider::Shape::Kind::Sphere) {
+    const btVector3& aCenter = t.getOrigin();
+    const float aReach = c.mScaled.mRadius + pRadius;
+    if ((pFrom - aCenter).length2() < aReach * aReach || (pTo - aCenter).length2() < aReach * aReach) return false;
+    const btVector3 aPath = pTo - pFrom;
+    const float aLength2 = aPath.length2();
+    const float k = aLength2 > 0 ? std::clamp((aCenter - pFrom).dot(aPath) / aLength2, 0.0f, 1.0f) : 0.0f;
+    return (pFrom + aPath * k - aCenter).length2() <= aReach * aReach;
+  }
+  if (c.mScaled.mKind == Collider::Shape::Kind::Box) {
+    const btVector3& h = c.mScaled.mHalfExtents;
+    auto aDistance2 = [&](const btVector3& pWorld) {
+      const btVector3 p = t.invXform(pWorld);
+      const btVector3 q(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()), std::clamp(p.z(), -h.z(), h.z()));
+      return (p - q).length2();
+    };
+    return aDistance2(pFrom) >= pRadius * pRadius && aDistance2(pTo) >= pRadius * pRadius;
+  }
+  return true;
+}
+
 // Every collider a moving child shape passes: triggers for a solid child, anything for a trigger one.
 struct PassSweep : btCollisionWorld::ConvexResultCallback {
-  PassSweep(PhysicsWorld::Impl& pImpl, ColliderState& pChild) : mImpl(pImpl), mChild(pChild) {}
+  PassSweep(PhysicsWorld::Impl& pImpl, ColliderState& pChild, const btVector3& pFrom, const btVector3& pTo)
+      : mImpl(pImpl), mChild(pChild), mFrom(pFrom), mTo(pTo) {}
   bool needsCollision(btBroadphaseProxy* pProxy) const override {
     if (!ConvexResultCallback::needsCollision(pProxy)) return false;
     const PhysicsEntry* e = EntryOf(pProxy);
-    return e && e->mOwnerKey != mChild.mOwnerKey && (mChild.mTrigger || e->mTrigger);
+    if (!e || e->mOwnerKey == mChild.mOwnerKey || !(mChild.mTrigger || e->mTrigger)) return false;
+    if (e->mIsBody || mChild.mScaled.mKind != Collider::Shape::Kind::Sphere) return true;
+    return NeedsCast(*static_cast<const ColliderState*>(e), mFrom, mTo, mChild.mScaled.mRadius);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool pNormalInWorld) override {
     const int aChild = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -745,6 +773,7 @@ struct PassSweep : btCollisionWorld::ConvexResultCallback {
   }
   PhysicsWorld::Impl& mImpl;
   ColliderState& mChild;
+  btVector3 mFrom, mTo;
 };
 
 }  // namespace
@@ -799,7 +828,7 @@ void PhysicsWorld::Impl::SweepOne(BodyState&, ColliderState& pChild, const btTra
   // some step's start, where the manifolds see it.
   const float aLength = (pTo.getOrigin() - pFrom.getOrigin()).length();
   if (aLength <= 2 * SmallestSize(pChild.mScaled)) return;
-  PassSweep aSweep(*this, pChild);
+  PassSweep aSweep(*this, pChild, pFrom.getOrigin(), pTo.getOrigin());
   aSweep.m_collisionFilterGroup = GroupOf(pChild.mLayer);
   aSweep.m_collisionFilterMask = MaskOf(pChild.mLayer);
   mDynamics->convexSweepTest(static_cast<const btConvexShape*>(pChild.mShape.get()), pFrom, pTo, aSweep);
@@ -902,7 +931,7 @@ void PhysicsWorld::Impl::CollectPairs() {
   for (std::size_t i = 0; i < mCandidates.size();) {
     std::size_t aEnd = i;
     while (aEnd < mCandidates.size() && mCandidates[aEnd].mKey == mCandidates[i].mKey) ++aEnd;
-    Pair aPair{mCandidates[i].mKey, mCandidates[i].mA, mCandidates[i].mB, false, false,
+    Pair aPair{mCandidates[i].mKey, mCandidates[i].mA, mCandidates[i].mB, false, false, false,
                static_cast<uint32_t>(mPoints.size()), 0};
     for (std::size_t k = i; k < aEnd; ++k) {
       const Candidate& c = mCandidates[k];
@@ -941,11 +970,11 @@ void PhysicsWorld::Impl::DiffPairs() {
       }
     } else if (i == mPairs.size() || mPrevPairs[j].mKey < mPairs[i].mKey) {
       const Pair& p = mPrevPairs[j++];
-      if (p.mTrigger) aEvent(EventKind::Exit, p);
+      if (p.mTrigger && p.mEntered) aEvent(EventKind::Exit, p);
     } else {
-      const Pair& p = mPairs[i++];
-      ++j;
-      if (p.mTrigger) aEvent(EventKind::Stay, p);
+      Pair p = mPairs[i++];
+      p.mEntered = mPrevPairs[j++].mEntered;
+      if (p.mTrigger) aEvent(p.mEntered ? EventKind::Stay : EventKind::Enter, p);
       aNext.push_back(p);
     }
   }
@@ -961,6 +990,8 @@ void PhysicsWorld::Impl::DeliverEvents() {
       case EventKind::Enter:
       case EventKind::Stay:
       case EventKind::Exit: {
+        if (e.mKind == EventKind::Enter)
+          MarkEntered((static_cast<uint64_t>(e.mSerialA) << 32) | e.mSerialB);
         auto aCall = [kind = e.mKind](Collider& pOther) {
           return [kind, &pOther](Component& c) {
             if (kind == EventKind::Enter) c.OnTriggerEnter(pOther);
@@ -1008,10 +1039,16 @@ void PhysicsWorld::Impl::DeliverEvents() {
   }
 }
 
+void PhysicsWorld::Impl::MarkEntered(uint64_t pKey) {
+  auto it = std::lower_bound(mPrevPairs.begin(), mPrevPairs.end(), pKey,
+                             [](const Pair& p, uint64_t k) { return p.mKey < k; });
+  if (it != mPrevPairs.end() && it->mKey == pKey) it->mEntered = true;
+}
+
 void PhysicsWorld::Impl::Exits(ColliderState& s) {
   for (const Pair& p : mPrevPairs) {
     if (p.mA != &s && p.mB != &s) continue;
-    if (!p.mTrigger) continue;
+    if (!p.mTrigger || !p.mEntered) continue;
     ColliderState* aOther = p.mA == &s ? p.mB : p.mA;
     mPendingExits.push_back({s.mCollider, aOther->mCollider, aOther->mSerial});
   }

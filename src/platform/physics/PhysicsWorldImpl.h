@@ -188,7 +188,8 @@ struct PhysicsWorld::Impl {
     ColliderState* mA;
     ColliderState* mB;
     bool mTrigger;
-    bool mDeep;  // some point with distance < 0
+    bool mDeep;     // some point with distance < 0
+    bool mEntered;  // its enter was delivered (only then is an exit owed)
     uint32_t mPointBegin;
     uint32_t mPointCount;
   };
@@ -217,6 +218,7 @@ struct PhysicsWorld::Impl {
   std::vector<Event> mEvents;
   std::vector<PendingExit> mPendingExits;
   std::vector<PendingExit> mDelivering;
+  std::vector<ColliderState*> mOverlapScratch;
 
   // Internals (PhysicsWorld.cpp).
   void ResolveStructure();
@@ -243,6 +245,7 @@ struct PhysicsWorld::Impl {
   btTransform WorldPose(const ColliderState& pState) const;
   btVector3 VelocityOf(const ColliderState& pState) const;
   void Exits(ColliderState& pState);
+  void MarkEntered(uint64_t pKey);
   /// A shape for the spec and scale; fills pScaled.
   static std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& pSpec, Vec3 pScale, ScaledShape& pScaled);
   static ScaledShape ScaleShape(const Collider::Shape& pSpec, Vec3 pScale);

@@ -198,7 +198,8 @@ int PhysicsWorld::Impl::OverlapSphere(Vec3 pCenter, float pRadius, std::vector<C
   btCollisionObject aProbe;
   aProbe.setCollisionShape(&aSphere);
   aProbe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pCenter)));
-  std::vector<ColliderState*> aFound;
+  std::vector<ColliderState*>& aFound = mOverlapScratch;
+  aFound.clear();
   OverlapQuery aQuery(&aProbe, pMask, pTriggers, nullptr, &aFound);
   mDynamics->contactTest(&aProbe, aQuery);
   std::sort(aFound.begin(), aFound.end(), [](const ColliderState* a, const ColliderState* b) { return a->mSerial < b->mSerial; });

@@ -182,6 +182,37 @@ TEST_F(PhysicsWorld, TriggerReportsExitWhenItsObjectIsDestroyed) {
   EXPECT_EQ(World().ColliderCount(), 1u);
 }
 
+// Takes whatever enters: switches the entering collider's object off at once, as a pick-up does.
+class Taker : public Component {
+ public:
+  void OnTriggerEnter(Collider& pOther) override {
+    ++mTaken;
+    pOther.GetObject().SetActive(false);
+  }
+  int mTaken = 0;
+};
+
+TEST_F(PhysicsWorld, HandlerSwitchingTheOtherColliderOffDuringReportsIsSafe) {
+  SceneObject& aZone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+  auto& aTaker = aZone.AddComponent<Taker>();
+  auto& aZoneLog = aZone.AddComponent<Recorder>();
+  std::vector<Recorder*> aBallLogs;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& b = Ball("Ball" + std::to_string(i), {0.2f * static_cast<float>(i), 1, 0}, {}, false);
+    SceneObject& aChild = GetScene().CreateObject("Lethal", &b);
+    auto& s = aChild.AddComponent<SphereCollider>();
+    s.mIsTrigger = true;
+    aBallLogs.push_back(&b.AddComponent<Recorder>());
+  }
+  Steps(3);
+  // Each ball (solid sphere and trigger child) entered; every one was switched off by the first
+  // report that named it, and the zone heard its exits after that.
+  EXPECT_EQ(aTaker.mTaken, 3);
+  EXPECT_EQ(aZoneLog.mExit, 3);
+  for (Recorder* r : aBallLogs) EXPECT_LE(r->mEnter, 1);
+  EXPECT_EQ(World().ColliderCount(), 1u);
+}
+
 TEST_F(PhysicsWorld, RaycastAllReturnsEveryTriggerNearestFirstAndHonoursTheMask) {
   // Made out of order: the result must not follow creation or tree order.
   Box("Far", {8, 0, 0}, {1, 1, 1}, true, 5);
