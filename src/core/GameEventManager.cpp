@@ -1,5 +1,6 @@
 #include "core/GameEventManager.h"
 
+#include "ball/BallManagement.h"
 #include "platform/io/ComponentRegistry.h"
 
 namespace vx {
@@ -12,6 +13,7 @@ void GameEventManager::Awake() {
 
 void GameEventManager::Start() {
   if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
+  if (BallManagement* aBalls = BallManagement::mInstance.Get()) mBallProfiles = &aBalls->mBallProfiles;
 }
 
 void GameEventManager::GamePaused() {

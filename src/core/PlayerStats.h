@@ -103,10 +103,29 @@ class PlayerStats : public Component {
   /// The profiles of mPlayerProfiles by mPlayerID.
   std::map<int, PlayerProfile*> mPlayerProfileAccessor;
 
+  /// The smallest and largest team a bot level may ask for, and the smallest team drawn.
+  static constexpr int kMinTeamBound = 3;
+  static constexpr int kMaxTeamBound = 5;
+  static constexpr int kMinTeamSize = 2;
+
+  /// Chooses the participants by the game mode and the bot level, and rebuilds mPlayerProfiles:
+  /// the human player, then the Blue bots, then the Red bots (play scene only).
+  void InstantiatePlayers();
+  /// Fills every profile from its body, names the bots and gives the name tags.
+  void SetUpPlayerData();
   /// Rebuilds mPlayerProfileAccessor from mPlayerProfiles.
   void SetUpDictionary();
+  /// Fits the human player's selected hat under its head place.
+  void SetHairdo();
 
   void Awake() override;
+  void Start() override;
+
+  static void DescribeFields(FieldTable<PlayerStats>& pTable);
+
+ private:
+  /// The play scene rebuilds the roster; the practice scene keeps the profiles it lists.
+  bool InPlayScene() const;
 };
 
 }  // namespace vx

@@ -10,8 +10,12 @@ class TutorialManager : public Component {
  public:
   static inline Ref<TutorialManager> mInstance;
 
+  /// Runs step pStep of the first-run tutorial.
+  void InitialTutSteps(int pStep);
   /// Runs step pStep of the power-use tutorial.
   void PowerUseTutSteps(int pStep);
+
+  void Awake() override;
 };
 
 }  // namespace vx

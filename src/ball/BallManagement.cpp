@@ -1,0 +1,258 @@
+#include "ball/BallManagement.h"
+
+#include "ball/BallProperty.h"
+#include "ball/PlayerCollisionHandler.h"
+#include "bots/NetSensor.h"
+#include "core/GameModeHandler.h"
+#include "core/PlayerCoordinator.h"
+#include "flow/PseudoNetworkScript.h"
+#include "platform/io/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/runtime/Time.h"
+#include "powers/AudioManager.h"
+#include "powers/FXManager.h"
+#include "services/EventLog.h"
+
+namespace vx {
+
+VX_REGISTER_COMPONENT(BallManagement);
+
+namespace {
+
+constexpr const char* kDamageSensorName = "DamageSensor";
+
+Vec3 MoveTowards(Vec3 pCurrent, Vec3 pTarget, float pMaxDistance) {
+  const Vec3 aDelta = pTarget - pCurrent;
+  const float aDistance = aDelta.Length();
+  if (aDistance <= pMaxDistance || aDistance == 0.0f) return pTarget;
+  return pCurrent + aDelta * (pMaxDistance / aDistance);
+}
+
+void SetActive(const Ref<SceneObject>& pObject, bool pActive) {
+  if (SceneObject* o = pObject.Get()) o->SetActive(pActive);
+}
+
+void SetGravity(const Ref<RigidBody>& pBody, bool pOn) {
+  if (RigidBody* b = pBody.Get()) b->SetUseGravity(pOn);
+}
+
+const char* PowerName(PowerHandler::BallPowers pPower) {
+  for (const auto& [aName, aValue] : EnumNames<PowerHandler::BallPowers>::kValues)
+    if (aValue == pPower) return aName;
+  return "None";
+}
+
+}  // namespace
+
+void BallProfile::DescribeFields(FieldTable<BallProfile>& pTable) {
+  pTable.Field("mMainBallObject", &BallProfile::mMainBallObject).Field("mSpeed", &BallProfile::mSpeed);
+}
+
+void BallManagement::DescribeFields(FieldTable<BallManagement>& pTable) {
+  pTable.Field("mHeight", &BallManagement::mHeight)
+      .Field("mBallParent", &BallManagement::mBallParent)
+      .Field("mBallProfiles", &BallManagement::mBallProfiles)
+      .Field("mNetworkBox", &BallManagement::mNetworkBox)
+      .Field("mSpeed", &BallManagement::mSpeed);
+}
+
+void BallManagement::Awake() {
+  if (!mInstance) mInstance = this;
+  for (BallProfile& aBall : mBallProfiles) {
+    if (SceneObject* aMain = aBall.mMainBallObject.Get()) {
+      if (const BallProperty* aProperty = aMain->GetComponent<BallProperty>()) {
+        aBall.mBallBody = aProperty->mBallBody;
+        aBall.mBallObject = aProperty->mBallObject;
+        aBall.mDamageSphere = aProperty->mDamageSphere;
+        aBall.mBallID = aProperty->mBallID;
+      }
+      aBall.mOriginPosition = aMain->GetTransform().Position();
+    }
+    aBall.mHoldingPlayerIndex = -1;
+    aBall.mLethalTeam = -1;
+    aBall.mChasingPlayer = -1;
+  }
+}
+
+void BallManagement::Start() {
+  if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
+  mCoordinator = PlayerCoordinator::mInstance;
+  const PlayerCoordinator* aCoordinator = mCoordinator.Get();
+  const GameModeHandler* aModes = GameModeHandler::mInstance.Get();
+  const bool aTutorialDue =
+      aCoordinator && aCoordinator->mPractice && (aCoordinator->mFirstTime || (aModes && aModes->mPowerUseTutorialActivate));
+  if (aTutorialDue) {
+    StartRoutine(CheckForStep());
+  } else if (PseudoNetworkScript* aNetwork = mNetworkBox.Get()) {
+    aNetwork->DisableBalls();
+  }
+}
+
+bool BallManagement::CheckList(int pBallId) const {
+  return pBallId >= 0 && pBallId < static_cast<int>(mBallProfiles.size());
+}
+
+BallManagement::PlayerProfile* BallManagement::FindPlayer(int pPlayerId) const {
+  if (!mPlayerProfiles) return nullptr;
+  auto it = mPlayerProfiles->find(pPlayerId);
+  return it == mPlayerProfiles->end() ? nullptr : it->second;
+}
+
+void BallManagement::HandleCollision(int pBallId, const Collision& pCollision, CollisionFunctionId pFunctionId) {
+  if (pFunctionId == CollisionFunctionId::Reflect) DiffuseBall(pBallId, pCollision);
+}
+
+void BallManagement::StartHoldingBall(int pBallId, int pPlayerId) {
+  if (!CheckList(pBallId)) return;
+  BallProfile& aBall = mBallProfiles[pBallId];
+  if (aBall.mBallHeld) return;  // it keeps following its holder
+  if (pPlayerId == 0) mCheck = true;
+  const PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  aBall.mHolder = aPlayer ? aPlayer->mPlayer : Ref<SceneObject>();
+  aBall.mHoldingPlayerIndex = pPlayerId;
+  aBall.mBallHeld = true;
+  if (RigidBody* aBody = aBall.mBallBody.Get()) {
+    aBody->SetUseGravity(false);
+    aBody->SetAngularVelocity(Vec3::Zero());
+  }
+  aBall.mChasingPlayer = -1;
+  StopRoutine(aBall.mHoldingBallRoutine);
+  StopRoutine(aBall.mAttractBallRoutine);
+  aBall.mHoldingBallRoutine = StartRoutine(HoldBall(aBall.mBallBody, aBall.mHolder));
+}
+
+Routine BallManagement::HoldBall(Ref<RigidBody> pBall, Ref<SceneObject> pHolder) {
+  for (;;) {
+    RigidBody* aBody = pBall.Get();
+    SceneObject* aHolder = pHolder.Get();
+    if (aBody && aHolder) {
+      const Vec3 aAt = aHolder->GetTransform().Position();
+      aBody->SetPosition({aAt.x, kHoldHeight, aAt.z});
+    }
+    co_await NextFrame();
+  }
+}
+
+void BallManagement::StartAttractingBall(int pPlayerId, int pBallId) {
+  if (!CheckList(pBallId)) return;
+  BallProfile& aBall = mBallProfiles[pBallId];
+  if (aBall.mLethalMode || aBall.mBallHeld || RoutineScheduler::IsRunning(aBall.mAttractBallRoutine)) return;
+  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  if (!aPlayer) return;
+  aPlayer->mBallAttracting = true;
+  aBall.mAttractBallRoutine = StartRoutine(AttractBall(aBall.mBallBody, aPlayer->mPlayer));
+}
+
+// Follows the player wherever it goes until the ball is taken; nothing else stops it.
+Routine BallManagement::AttractBall(Ref<RigidBody> pBall, Ref<SceneObject> pPlayer) {
+  for (;;) {
+    RigidBody* aBody = pBall.Get();
+    SceneObject* aPlayer = pPlayer.Get();
+    if (aBody && aPlayer)
+      aBody->SetPosition(MoveTowards(aBody->Position(), aPlayer->GetTransform().Position(), mSpeed * Time::DeltaTime()));
+    co_await NextFrame();
+  }
+}
+
+void BallManagement::ThrowBall(int pBallId, Vec3 pDirection, PowerHandler::BallPowers pBallPower) {
+  if (!CheckList(pBallId)) return;
+  BallProfile& aBall = mBallProfiles[pBallId];
+  if (mCheck) {
+    if (PlayerCoordinator* aCoordinator = mCoordinator.Get()) aCoordinator->AccessTutSteps(4);
+    mCheck = false;
+  }
+  RigidBody* aBody = aBall.mBallBody.Get();
+  Vec3 aLaunch{};
+  if (aBody) {
+    const Vec3 aAt = aBody->Position();
+    aLaunch = {aAt.x, mHeight, aAt.z + kThrowLead * pDirection.z};
+    aBody->SetPosition(aLaunch);
+  }
+  StopRoutine(aBall.mHoldingBallRoutine);
+  const Vec3 aVelocity = pDirection.Normalized() * aBall.mSpeed;
+  if (aBody) {
+    aBody->SetVelocity(aVelocity);
+    aBody->SetAngularVelocity(aVelocity);
+  }
+  aBall.mHolder = nullptr;
+  aBall.mLethalMode = true;
+  SetActive(aBall.mDamageSphere, true);
+  aBall.mBallHeld = false;
+  if (PowerHandler* aPowers = PowerHandler::mInstance.Get()) aPowers->UseBallPower(pBallId, pBallPower);
+  aBall.mAffectedPower = pBallPower;
+  AudioManager::Play(AudioManager::SoundId::BallWoosh);
+  EventLog::Write("throw", {{"thrower", aBall.mHoldingPlayerIndex},
+                            {"ball", pBallId},
+                            {"direction", {pDirection.x, pDirection.y, pDirection.z}},
+                            {"power", PowerName(pBallPower)}});
+  if (NetSensor* aSensor = NetSensor::mInstance.Get()) aSensor->TraceTrajectory(aBody, aBall, pDirection, aLaunch);
+}
+
+void BallManagement::DiffuseBall(int pBallId, const Collision& pCollision) {
+  if (!CheckList(pBallId)) return;
+  BallProfile& aBall = mBallProfiles[pBallId];
+  const int aHolderId = aBall.mHoldingPlayerIndex;
+  SceneObject* aOther = pCollision.mCollider ? &pCollision.mCollider->GetObject() : nullptr;
+  bool aTeamMate = false;
+  if (aOther) {
+    if (const PlayerCollisionHandler* aHandler = aOther->GetComponent<PlayerCollisionHandler>()) {
+      const PlayerProfile* aHolder = FindPlayer(aHolderId);
+      aTeamMate = aHolder && aHolder->mTeam == aHandler->mTeamId;
+    }
+  }
+  if (aHolderId < 0 && !aBall.mLethalMode) return;
+  if (aBall.mBallHeld) return;
+  // A lethal ball on an opponent's sensor is left to contact dispatch, which decides on the hit.
+  if (aOther && aOther->Name() == kDamageSensorName && !aTeamMate) return;
+  DeactivateBall(aBall, aHolderId);
+  AudioManager::Play(AudioManager::SoundId::Diffuse);
+  if (FXManager* aFx = FXManager::mInstance.Get()) {
+    const Vec3 aPoint = pCollision.ContactCount() > 0 ? pCollision.GetContact(0).mPoint
+                                                      : (aBall.mBallBody ? aBall.mBallBody->Position() : Vec3{});
+    aFx->SpawnHitFX(aPoint, pBallId);
+  }
+}
+
+void BallManagement::DeactivateBall(BallProfile& aBallProfile, int aPlayerIndex) {
+  if (PlayerProfile* aPlayer = FindPlayer(aPlayerIndex)) aPlayer->mPlayerHolder = false;
+  aBallProfile.mHoldingPlayerIndex = -1;
+  aBallProfile.mLethalMode = false;
+  SetActive(aBallProfile.mDamageSphere, false);
+  SetGravity(aBallProfile.mBallBody, true);
+  aBallProfile.mLethalTeam = -1;
+  if (PowerHandler* aPowers = PowerHandler::mInstance.Get()) aPowers->DiffuseBallPower(aBallProfile.mBallID);
+}
+
+void BallManagement::HandleDamage(int pBallId, int pPlayerId) {
+  if (!CheckList(pBallId)) return;
+  BallProfile& aBall = mBallProfiles[pBallId];
+  if (aBall.mHoldingPlayerIndex < 0 || aBall.mHoldingPlayerIndex == pPlayerId) return;
+  DeactivateBall(aBall, pPlayerId);
+  AudioManager::Play(AudioManager::SoundId::Blast1);
+}
+
+void BallManagement::DropBall(int pPlayerId, int /*pBallId*/) {
+  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  if (!aPlayer || !aPlayer->mHeldBall) return;
+  aPlayer->mPlayerHolder = false;
+  BallProfile& aBall = *aPlayer->mHeldBall;
+  aBall.mHoldingPlayerIndex = -1;
+  aBall.mLethalMode = false;
+  SetActive(aBall.mDamageSphere, false);
+  SetGravity(aBall.mBallBody, true);
+  aBall.mHolder = nullptr;
+  aBall.mBallHeld = false;
+  StopRoutine(aBall.mHoldingBallRoutine);
+}
+
+Routine BallManagement::CheckForStep() {
+  for (;;) {
+    if (PlayerCoordinator* aCoordinator = mCoordinator.Get(); aCoordinator && aCoordinator->mNextTutStep == 2 && mCheck)
+      aCoordinator->AccessTutSteps(3);
+    co_await NextFrame();
+  }
+}
+
+}  // namespace vx

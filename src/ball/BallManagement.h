@@ -1,0 +1,129 @@
+#pragma once
+// BallManagement: owns every ball of the court and each change of a ball's state: a free ball is
+// drawn to a player, held in front of the holder, thrown in a straight line, made harmless at its
+// first contact with anything but an opponent, and dropped when its holder goes out.
+#include <map>
+#include <vector>
+
+#include "core/PlayerStats.h"
+#include "platform/io/FieldTable.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Ref.h"
+#include "powers/PowerHandler.h"
+
+namespace vx {
+
+class PlayerCoordinator;
+class PseudoNetworkScript;
+class RigidBody;
+struct Collision;
+
+/// One ball, addressed by its id, which is its index in BallManagement::mBallProfiles. A ball is
+/// free (not held, not lethal, gravity on), held (gravity off, follows its holder) or lethal
+/// (thrown: no gravity, damage sphere on, until its first contact makes it harmless).
+struct BallProfile {
+  int mBallID = 0;
+  /// Launch speed of a throw, world units per second (set in the scene).
+  float mSpeed = 0;
+  /// The ball's root object, which carries its BallProperty (set in the scene).
+  Ref<SceneObject> mMainBallObject;
+  /// The moving ball body and its physics body.
+  Ref<SceneObject> mBallObject;
+  Ref<RigidBody> mBallBody;
+  /// Switched on while the ball is lethal.
+  Ref<SceneObject> mDamageSphere;
+  /// The holder's body while held.
+  Ref<SceneObject> mHolder;
+  /// Thrown and not yet made harmless.
+  bool mLethalMode = false;
+  /// The player who holds the ball or threw it last; -1 for none.
+  int mHoldingPlayerIndex = -1;
+  RoutineHandle mHoldingBallRoutine;
+  RoutineHandle mAttractBallRoutine;
+  /// A player holds the ball now.
+  bool mBallHeld = false;
+  /// The team the ball can hurt (set when it crosses the net); -1 for none.
+  int mLethalTeam = -1;
+  /// The bot running for this free ball; -1 for none.
+  int mChasingPlayer = -1;
+  /// Where the main object stood when the scene was created; the reset puts it back there.
+  Vec3 mOriginPosition;
+  /// The ball power given to the last throw.
+  PowerHandler::BallPowers mAffectedPower = PowerHandler::BallPowers::None;
+
+  static void DescribeFields(FieldTable<BallProfile>& pTable);
+};
+
+class BallManagement : public Component {
+ public:
+  using BallProfile = vx::BallProfile;
+  using PlayerProfile = PlayerStats::PlayerProfile;
+
+  /// What a ball collider's physical contacts mean.
+  enum class CollisionFunctionId { None = 0, Damage = 1, Reflect = 2 };
+
+  /// Where a holder carries its ball, world units above the floor.
+  static constexpr float kHoldHeight = 1.0f;
+  /// How far ahead of the holder (along z, times the direction's z) a throw starts.
+  static constexpr float kThrowLead = 1.1f;
+
+  /// The first instance created; a later scene's instance takes over once it is gone.
+  static inline Ref<BallManagement> mInstance;
+
+  // Set in the scene.
+  /// Height at which a throw starts, world units.
+  float mHeight = 1;
+  Ref<SceneObject> mBallParent;
+  /// The balls, by id. Players point into this list: it is never resized after creation.
+  std::vector<BallProfile> mBallProfiles;
+  Ref<PseudoNetworkScript> mNetworkBox;
+  /// Speed of a ball drawn to a player, world units per second.
+  float mSpeed = 20;
+
+  /// The roster's profiles by player id, taken at start (owned by the roster).
+  std::map<int, PlayerProfile*>* mPlayerProfiles = nullptr;
+  Ref<PlayerCoordinator> mCoordinator;
+  /// The human player has taken a ball and not yet thrown it (tutorial progress).
+  bool mCheck = false;
+
+  /// True when 0 <= pBallId < number of balls.
+  bool CheckList(int pBallId) const;
+  /// A contact of a ball collider: Reflect diffuses the ball, other functions do nothing.
+  void HandleCollision(int pBallId, const Collision& pCollision, CollisionFunctionId pFunctionId);
+  /// A player takes a ball; a ball already held keeps its holder.
+  void StartHoldingBall(int pBallId, int pPlayerId);
+  /// A free ball starts moving to the player; lethal, held and already drawn balls are refused.
+  void StartAttractingBall(int pPlayerId, int pBallId);
+  /// Launches the ball from throw height along pDirection and makes it lethal.
+  void ThrowBall(int pBallId, Vec3 pDirection, PowerHandler::BallPowers pBallPower);
+  /// A physical contact of a Reflect collider: makes a thrown ball harmless unless the contact is
+  /// an opponent's damage sensor (a hit is contact dispatch's to decide).
+  void DiffuseBall(int pBallId, const Collision& pCollision);
+  /// Contact dispatch accepted a hit of this ball on pPlayerId: the ball is made harmless.
+  void HandleDamage(int pBallId, int pPlayerId);
+  /// The player's held ball falls free (mLethalTeam and the power marker are kept). pBallId is
+  /// not used; the caller clears the player's own holding fields.
+  void DropBall(int pPlayerId, int pBallId);
+  /// Makes a thrown ball harmless.
+  void DeactivateBall(BallProfile& aBallProfile, int aPlayerIndex);
+
+  // Routines.
+  Routine HoldBall(Ref<RigidBody> pBall, Ref<SceneObject> pHolder);
+  Routine AttractBall(Ref<RigidBody> pBall, Ref<SceneObject> pPlayer);
+  Routine CheckForStep();
+
+  void Awake() override;
+  void Start() override;
+
+  static void DescribeFields(FieldTable<BallManagement>& pTable);
+
+ private:
+  PlayerProfile* FindPlayer(int pPlayerId) const;
+};
+
+}  // namespace vx
+
+VX_ENUM_NAMES(vx::BallManagement::CollisionFunctionId, {"None", vx::BallManagement::CollisionFunctionId::None},
+              {"Damage", vx::BallManagement::CollisionFunctionId::Damage},
+              {"Reflect", vx::BallManagement::CollisionFunctionId::Reflect});

@@ -1,0 +1,253 @@
+#include "ball/PlayerColliderManager.h"
+
+#include <string>
+
+#include "ball/BallColliderHandler.h"
+#include "bots/BotShooting.h"
+#include "bots/VX_BotMovement.h"
+#include "core/GameEventManager.h"
+#include "core/GameModeHandler.h"
+#include "core/PlayerCoordinator.h"
+#include "flow/UIManager.h"
+#include "platform/io/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/ClipPlayer.h"
+#include "platform/render/TextLabel3D.h"
+#include "platform/ui/Text.h"
+#include "powers/AudioManager.h"
+#include "powers/BallPowerParentScript.h"
+#include "powers/FXManager.h"
+#include "progression/PlayerPrefHandler.h"
+#include "services/EventLog.h"
+
+namespace vx {
+
+VX_REGISTER_COMPONENT(PlayerColliderManager);
+
+namespace {
+
+constexpr int kRedTeam = 1;
+constexpr const char* kSeatedClip = "sit_idle@loop";
+/// The hit player's body turns to face the court from its seat.
+constexpr Vec3 kSeatedBodyRotation{0, -270, 0};
+
+bool InPractice() { return GameModeHandler::mGameMode == GameModeHandler::GameMode::PracticeMode; }
+
+void ShowPoints(const Ref<TextLabel3D>& pLabel, int pPoints) {
+  if (TextLabel3D* aLabel = pLabel.Get()) aLabel->SetText(std::to_string(pPoints));
+}
+
+/// A bot's roaming area: its team's attack area while it holds a ball, its defence area after
+/// the throw. Not in the practice match.
+void SendBotTo(const PlayerStats::PlayerProfile& pBot, bool pAttack) {
+  if (InPractice() || pBot.mPlayerID == 0) return;
+  VX_BotMovement* aMovement = pBot.mBotMovement.Get();
+  const PlayerStats* aRoster = PlayerStats::mInstance.Get();
+  if (!aMovement || !aRoster) return;
+  const bool aRed = pBot.mTeam == kRedTeam;
+  aMovement->mRandomMovementArea = pAttack ? (aRed ? aRoster->mRedAttackArea : aRoster->mBlueAttackArea)
+                                           : (aRed ? aRoster->mRedDefenceArea : aRoster->mBlueDefenceArea);
+}
+
+}  // namespace
+
+void PlayerColliderManager::Awake() {
+  if (!mInstance) mInstance = this;
+}
+
+void PlayerColliderManager::Start() {
+  if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
+  if (BallManagement* aBalls = BallManagement::mInstance.Get()) mBallProfiles = &aBalls->mBallProfiles;
+}
+
+PlayerColliderManager::PlayerProfile* PlayerColliderManager::FindPlayer(int pPlayerId) const {
+  if (!mPlayerProfiles) return nullptr;
+  auto it = mPlayerProfiles->find(pPlayerId);
+  return it == mPlayerProfiles->end() ? nullptr : it->second;
+}
+
+BallProfile* PlayerColliderManager::FindBall(const Collider& pCollider) const {
+  const BallColliderHandler* aHandler = BallColliderHandler::Of(pCollider);
+  if (!aHandler || !mBallProfiles) return nullptr;
+  const int aId = aHandler->mBallId;
+  if (aId < 0 || aId >= static_cast<int>(mBallProfiles->size())) return nullptr;
+  return &(*mBallProfiles)[static_cast<std::size_t>(aId)];
+}
+
+void PlayerColliderManager::HandleCollision(int pPlayerId, const Collision& pCollision, CollisionFunctionId pFunctionId) {
+  if (pFunctionId == CollisionFunctionId::HandleDamage) HandleDamage(pPlayerId, pCollision);
+}
+
+void PlayerColliderManager::HandleTriggerEnter(int pPlayerId, Collider& pCollider, TriggerFunctionId pFunctionId) {
+  switch (pFunctionId) {
+    case TriggerFunctionId::HoldBall: HoldBall(pPlayerId, pCollider); break;
+    case TriggerFunctionId::ClaimBall: PlayerClaimsBall(pPlayerId, pCollider); break;
+    case TriggerFunctionId::AttractBall: PlayerAttractsBall(pPlayerId, pCollider); break;
+    case TriggerFunctionId::None: break;
+  }
+}
+
+void PlayerColliderManager::HandleTriggerExit(int pPlayerId, Collider& pCollider, TriggerFunctionId pFunctionId) {
+  if (pFunctionId == TriggerFunctionId::ClaimBall) PlayerLeavesBall(pPlayerId, pCollider);
+}
+
+void PlayerColliderManager::PlayerClaimsBall(int pPlayerId, Collider& pCollider) {
+  if (const BallColliderHandler* aBall = BallColliderHandler::Of(pCollider))
+    GameEventManager::ClaimingBall(pPlayerId, aBall->mBallId);
+}
+
+void PlayerColliderManager::PlayerLeavesBall(int pPlayerId, Collider& pCollider) {
+  if (const BallColliderHandler* aBall = BallColliderHandler::Of(pCollider))
+    GameEventManager::LeavingBall(pPlayerId, aBall->mBallId);
+}
+
+void PlayerColliderManager::HoldBall(int pPlayerId, Collider& pCollider) {
+  BallProfile* aBall = FindBall(pCollider);
+  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  if (!aBall || !aPlayer || aBall->mLethalMode || aPlayer->mPlayerHolding) return;
+  // A ball another player holds stays with that player: taking it would leave the ball following
+  // its first holder while the taker's profile claims it.
+  if (aBall->mBallHeld) return;
+  if (RigidBody* aBody = aBall->mBallBody.Get()) aBody->SetVelocity(Vec3::Zero());
+  aPlayer->mPlayerHolder = true;
+  aPlayer->mPlayerHolding = true;
+  aPlayer->mBallAttracting = false;
+  aPlayer->mHeldBall = aBall;
+  aPlayer->mChasingBallId = -1;
+  CheckForOtherHolders(aBall->mBallID, pPlayerId);
+  if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->StartHoldingBall(aBall->mBallID, pPlayerId);
+  if (pPlayerId == 0) return;
+  if (VX_BotMovement* aMovement = aPlayer->mBotMovement.Get()) {
+    aMovement->mChasingBall = false;
+    aMovement->mChasingBallPos = nullptr;
+  }
+  if (BotShooting* aShooting = aPlayer->mBotShooting.Get()) aShooting->ShootDownPlayer();
+  SendBotTo(*aPlayer, true);
+}
+
+void PlayerColliderManager::CheckForOtherHolders(int pBallId, int pHolderId) {
+  const PlayerStats* aRoster = PlayerStats::mInstance.Get();
+  if (!aRoster || !mBallProfiles || pBallId < 0 || pBallId >= static_cast<int>(mBallProfiles->size())) return;
+  const BallProfile* aBall = &(*mBallProfiles)[static_cast<std::size_t>(pBallId)];
+  for (const PlayerProfile& aListed : aRoster->mPlayerProfiles) {
+    if (aListed.mHeldBall != aBall || aListed.mPlayerID == pHolderId) continue;
+    // The list and the map hold the same records; change the one the others see.
+    PlayerProfile* aOther = FindPlayer(aListed.mPlayerID);
+    if (!aOther) continue;
+    aOther->mHeldBall = nullptr;
+    aOther->mPlayerHolder = false;
+    aOther->mPlayerHolding = false;
+    if (BotShooting* aShooting = aOther->mBotShooting.Get()) aShooting->InterruptRoutine();
+  }
+}
+
+void PlayerColliderManager::PlayerAttractsBall(int pPlayerId, Collider& pCollider) {
+  const PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  if (!aPlayer || aPlayer->mPlayerHolding || aPlayer->mBallAttracting) return;
+  const BallColliderHandler* aBall = BallColliderHandler::Of(pCollider);
+  if (!aBall) return;
+  if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->StartAttractingBall(pPlayerId, aBall->mBallId);
+}
+
+void PlayerColliderManager::ThrowPlayerBall(int pPlayerId, Vec3 pThrowDirection, Vec3 pTargetPos) {
+  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  if (!aPlayer || !aPlayer->mHeldBall) return;
+  const int aBallId = aPlayer->mHeldBall->mBallID;
+  aPlayer->mPlayerHolding = false;
+  aPlayer->mHeldBall = nullptr;
+  aPlayer->mBallAttracting = false;
+  SendBotTo(*aPlayer, false);
+  Vec3 aDirection = pThrowDirection;
+  if (PowerHandler* aPowers = PowerHandler::mInstance.Get()) {
+    BallPowerParentScript* aPower = aPowers->GetBallPower(aPlayer->mBallPowersActivated);
+    if (aPower && aPower->mBasicInfo.mDirectional) {
+      const Vec3 aFrom = aPlayer->mPlayer ? aPlayer->mPlayer->GetTransform().Position() : Vec3{};
+      const Vec3 aCustom = aPower->SetCustomDirection(aFrom, pTargetPos, aBallId, aPlayer->mTeam);
+      if (!(aCustom == Vec3::Zero())) aDirection = aCustom;
+    }
+  }
+  if (BallManagement* aBalls = BallManagement::mInstance.Get())
+    aBalls->ThrowBall(aBallId, aDirection, aPlayer->mBallPowersActivated);
+}
+
+void PlayerColliderManager::HandleDamage(int pPlayerId, const Collision& pCollision) {
+  BallProfile* aBall = pCollision.mCollider ? FindBall(*pCollision.mCollider) : nullptr;
+  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  if (!aBall || !aPlayer) return;
+  // Only a ball that has crossed the net towards this player's team (and is still lethal) names a
+  // lethal team; its lethal flag is not asked.
+  if (aBall->mHoldingPlayerIndex == pPlayerId || aBall->mLethalTeam != aPlayer->mTeam) return;
+  EventLog::Write("hit", {{"thrower", aBall->mHoldingPlayerIndex}, {"player", pPlayerId}, {"ball", aBall->mBallID}});
+  aPlayer->mBallAttracting = false;
+  HoldingPlayerProcedures(pPlayerId, *aBall, *aPlayer);
+  if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->HandleDamage(aBall->mBallID, pPlayerId);
+  if (FXManager* aFx = FXManager::mInstance.Get()) {
+    const Vec3 aAt = aPlayer->mPlayer ? aPlayer->mPlayer->GetTransform().Position() : Vec3{};
+    aFx->SpawnDeathFX(aPlayer->mTeam, aAt, pPlayerId);
+  }
+  InterfaceEffects(*aPlayer);
+  HitPlayerProcedures(pPlayerId, *aPlayer);
+}
+
+void PlayerColliderManager::HoldingPlayerProcedures(int pPlayerId, BallProfile& aBallProfile,
+                                                    PlayerProfile& aHitPlayerProfile) {
+  const int aThrowerId = aBallProfile.mHoldingPlayerIndex;
+  if (aThrowerId < 0) return;
+  PlayerProfile* aThrower = FindPlayer(aThrowerId);
+  if (!aThrower) return;
+  aThrower->mPlayerPoints += 1;
+  aThrower->mPlayerKillPoints += 1;
+  UIManager* aUi = UIManager::mInstance.Get();
+  if (aThrowerId == 0 && aUi)
+    if (Text* aLabel = aUi->mTextPlayerPoints.Get()) aLabel->SetText(std::to_string(aThrower->mPlayerPoints));
+  if (!InPractice()) {
+    ShowPoints(aHitPlayerProfile.mPointDisplay, aHitPlayerProfile.mPlayerPoints);
+    ShowPoints(aThrower->mPointDisplay, aThrower->mPlayerPoints);
+  }
+  PlayerPrefHandler* aPrefs = PlayerPrefHandler::mInstance.Get();
+  if (!aPrefs) return;
+  if (pPlayerId == 0) {
+    aPrefs->SetUpKillDeathRatio(true);
+  } else if (aThrowerId == 0) {
+    aPrefs->SetUpKillDeathRatio(false);
+  }
+}
+
+void PlayerColliderManager::InterfaceEffects(PlayerProfile& aHitPlayerProfile) {
+  UIManager* aUi = UIManager::mInstance.Get();
+  if (aHitPlayerProfile.mTeam == kRedTeam) {
+    if (aUi) aUi->mBluePointsValue += 1;
+    AudioManager::Play(AudioManager::SoundId::MiniCheer);
+  } else {
+    if (aUi) aUi->mRedPointsValue += 1;
+    AudioManager::Play(AudioManager::SoundId::Boo);
+  }
+  aHitPlayerProfile.mPlayerPoints -= 1;
+  aHitPlayerProfile.mPlayerHitPoints += 1;
+  if (!InPractice()) ShowPoints(aHitPlayerProfile.mPointDisplay, aHitPlayerProfile.mPlayerPoints);
+  if (!aUi) return;
+  if (const PlayerProfile* aHuman = FindPlayer(0))
+    if (Text* aLabel = aUi->mTextPlayerHits.Get()) aLabel->SetText(std::to_string(aHuman->mPlayerHitPoints));
+  aUi->UpdatePlayerPoints();
+}
+
+void PlayerColliderManager::HitPlayerProcedures(int pPlayerId, PlayerProfile& aHitPlayerProfile) {
+  if (SceneObject* aModel = aHitPlayerProfile.mModel.Get()) {
+    if (ClipPlayer* aClips = aModel->GetComponentInChildren<ClipPlayer>(true)) aClips->Play(kSeatedClip);
+    aModel->GetTransform().SetLocalRotation(Quat::Identity());
+  }
+  if (SceneObject* aBody = aHitPlayerProfile.mPlayer.Get()) aBody->GetTransform().SetLocalEulerAngles(kSeatedBodyRotation);
+  if (BotShooting* aShooting = aHitPlayerProfile.mBotShooting.Get()) aShooting->InterruptRoutine();
+  if (PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get())
+    aCoordinator->OnPlayerOut(pPlayerId, aHitPlayerProfile.mTeam);
+  aHitPlayerProfile.mPlayerHolder = false;
+  aHitPlayerProfile.mPlayerHolding = false;
+  aHitPlayerProfile.mHeldBall = nullptr;
+  GameModeHandler::GetGameOverfor1v1();
+  if (GameModeHandler::GetRespawnCondition())
+    if (PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get()) aCoordinator->ReSpawnAllPlayers();
+}
+
+}  // namespace vx

@@ -1,0 +1,65 @@
+#pragma once
+// BotDifficultySettings: how strong the bots of a match are, chosen from the player's last results.
+// So far it holds the level table and the chosen level that the roster reads, and the operations
+// the roster calls; the behaviour is still to come.
+#include <string>
+#include <vector>
+
+#include "platform/io/FieldTable.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Ref.h"
+
+namespace vx {
+
+class Text;
+
+class BotDifficultySettings : public Component {
+ public:
+  /// One row of the level table.
+  struct BotLevel {
+    std::string mLevelName;
+    int mBallCount = 0;
+    /// Upper bounds of the team sizes; the roster clamps them to 3..5.
+    int mBlueBotCount = 0;
+    int mRedBotcount = 0;
+    /// Bot walking speed, world units per second.
+    float mSpeed = 0;
+    /// Percentages, 0..100.
+    float mEvasionProbability = 0;
+    float mShotAccuracy = 0;
+    float mPowerUseProbability = 0;
+    int mBallPowerCount = 0;
+    int mPlayerPowerCount = 0;
+    int mBallPower = 0;
+    int mPlayerPower = 0;
+
+    static void DescribeFields(FieldTable<BotLevel>& pTable);
+  };
+
+  static inline Ref<BotDifficultySettings> mInstance;
+
+  /// Seconds between the steps of the adjustment while the human player is out.
+  float mDecreaseTimeGap = 3;
+  float mEvasionLevelDecreaser = 10;
+  float mAccuracyLevelDecreaser = 10;
+  /// Shows the chosen level number.
+  Ref<Text> mBotLevel;
+  /// The level table, easiest first; index = level number.
+  std::vector<BotLevel> mBotLevels;
+  /// The chosen level number (Red bots) and that of the Blue bots.
+  int mLastLevel = 0;
+  int mTeamLevel = 0;
+
+  /// Chooses the level from the player's last three results (before the roster is built).
+  void DecideLevel();
+  /// Applies the level to every bot (after the roster is built).
+  void SettingDifficulty();
+  /// Hands the bots random powers that fit the player's level (when the roster starts).
+  void SetBotPowers();
+
+  void Awake() override;
+
+  static void DescribeFields(FieldTable<BotDifficultySettings>& pTable);
+};
+
+}  // namespace vx
