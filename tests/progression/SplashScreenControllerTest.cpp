@@ -1,0 +1,30 @@
+// The splash waits its time, then loads the main menu (build index 0), not the play scene.
+#include "progression/SplashScreenController.h"
+
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.h"
+
+namespace vx {
+namespace {
+
+class SplashScreenControllerTest : public test::EngineFixture {};
+
+TEST_F(SplashScreenControllerTest, LoadsTheMainMenuAfterItsTimer) {
+  SceneManager& m = SceneManager::Instance();
+  m.SetBuildList({{"practice", ""}, {"play", ""}, {"splash", ""}});
+  std::vector<int> aBuilt;
+  m.SetBuilder([&aBuilt](const SceneManager::Entry&, int pIndex) {
+    aBuilt.push_back(pIndex);
+    return std::make_unique<Scene>("built", pIndex);
+  });
+  GetScene().CreateObject("Splash").AddComponent<SplashScreenController>().mTimer = 1.5f;
+  Seconds(1.45f);
+  EXPECT_TRUE(aBuilt.empty());
+  Seconds(0.1f);
+  EXPECT_EQ(aBuilt, std::vector<int>{SplashScreenController::kMainMenuBuildIndex});
+  EXPECT_EQ(m.ActiveScene()->BuildIndex(), 0);
+}
+
+}  // namespace
+}  // namespace vx
