@@ -25,11 +25,12 @@ struct BoxSpec {
   Vec3 mPosition, mSize;
   bool mTrigger;
 };
-// Floor, walls, net (low, balls fly over it) and the net sensor.
+// Floor, walls, net (low, balls fly over it), the net sensor, and a ceiling that keeps the balls
+// (which leave the players' capsules with some upward speed) in play for as long as it runs.
 const BoxSpec kCourt[] = {
     {{0, -0.5f, 0}, {20, 1, 30}, false},  {{10, 2, 0}, {0.5f, 4, 30}, false}, {{-10, 2, 0}, {0.5f, 4, 30}, false},
     {{0, 2, 15}, {20, 4, 0.5f}, false},   {{0, 2, -15}, {20, 4, 0.5f}, false}, {{0, 0.15f, 0}, {20, 0.3f, 0.1f}, false},
-    {{0, 1.5f, 0}, {20, 3, 0.5f}, true},
+    {{0, 1.5f, 0}, {20, 3, 0.5f}, true},  {{0, 4.5f, 0}, {20, 1, 30}, false},
 };
 
 // The colliders of one player, relative to its root.
@@ -328,6 +329,16 @@ void CourtBenchmark::Step() {
 }
 
 uint64_t CourtBenchmark::Reports() const { return mImpl->mReports; }
+
+double CourtBenchmark::MeanBallSpeed() const {
+  double aSum = 0;
+  if (mImpl->mMode == Mode::Engine) {
+    for (RigidBody* b : mImpl->mBalls) aSum += b->Speed();
+  } else {
+    for (btRigidBody* b : mImpl->mBareBalls) aSum += b->getLinearVelocity().length();
+  }
+  return aSum / kBalls;
+}
 
 uint64_t CourtBenchmark::Checksum() const {
   uint64_t h = 1469598103934665603ull;

@@ -2,7 +2,7 @@
 // CourtBenchmark: a court-like world for measuring the physics step, built either through the
 // engine (a scene with colliders, bodies and report receivers, stepped by its PhysicsWorld) or as
 // a bare Bullet world with the same shapes, layers and motion and no engine layer (the limit).
-// Floor, four walls, a net and its sensor; 10 players, each with three trigger volumes, a solid
+// Floor, four walls, a ceiling, a net and its sensor; 10 players, each with three trigger volumes, a solid
 // damage sensor and a trajectory sensor, walking in circles; 8 balls flying without gravity.
 #include <cstdint>
 #include <memory>
@@ -27,6 +27,8 @@ class CourtBenchmark {
   void Step();
   /// Reports delivered so far (engine) or manifolds seen (bare): proof the work was done.
   uint64_t Reports() const;
+  /// The balls' mean speed (units/s): the load stays the same only while it does.
+  double MeanBallSpeed() const;
   /// A hash of the balls' positions.
   uint64_t Checksum() const;
 

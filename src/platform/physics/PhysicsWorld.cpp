@@ -276,11 +276,28 @@ void PhysicsWorld::Impl::ResolveStructure() {
     if (b->mShapeDirty) RebuildBody(*b);
 }
 
+namespace {
+// A local point, the rotation and the scale in world terms, in one walk up the parents.
+void WorldOf(const Transform& pTransform, Vec3 pLocal, Vec3& pPoint, Quat& pRotation, Vec3* pScale) {
+  Vec3 p = pLocal, s = Vec3::One();
+  Quat q = Quat::Identity();
+  for (const Transform* t = &pTransform; t; t = t->Parent()) {
+    p = t->LocalPosition() + t->LocalRotation() * Vec3::Scale(t->LocalScale(), p);
+    q = t->LocalRotation() * q;
+    if (pScale) s = Vec3::Scale(t->LocalScale(), s);
+  }
+  pPoint = p;
+  pRotation = q;
+  if (pScale) *pScale = s;
+}
+}  // namespace
+
 btTransform PhysicsWorld::Impl::WorldPose(const ColliderState& pState) const {
-  const Transform& t = pState.mCollider->GetTransform();
-  const btVector3 aCenter = ToBt(t.TransformPoint(pState.mSpec.mCenter));
-  if (pState.mIsMover) return btTransform(btQuaternion::getIdentity(), aCenter);
-  return btTransform(ToBt(t.Rotation()), aCenter);
+  Vec3 aCenter;
+  Quat aRotation;
+  WorldOf(pState.mCollider->GetTransform(), pState.mSpec.mCenter, aCenter, aRotation, nullptr);
+  if (pState.mIsMover) return btTransform(btQuaternion::getIdentity(), ToBt(aCenter));
+  return btTransform(ToBt(aRotation), ToBt(aCenter));
 }
 
 ScaledShape PhysicsWorld::Impl::ScaleShape(const Collider::Shape& pSpec, Vec3 pScale) {
@@ -667,7 +684,10 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
   if (aVersion == c.mVersion && aSpecSame) return;
   c.mSpec = aSpec;
   c.mVersion = aVersion;
-  const Vec3 aScale = c.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale();
+  Vec3 aCenter, aScale;
+  Quat aRotation;
+  WorldOf(aCollider.GetTransform(), aSpec.mCenter, aCenter, aRotation, &aScale);
+  if (c.mIsMover) aScale = Vec3::One();
   const bool aScaleSame = aScale.x == c.mLossyScale.x && aScale.y == c.mLossyScale.y && aScale.z == c.mLossyScale.z;
   if (!(aScaleSame && aSpecSame) && !(ScaleShape(aSpec, aScale) == c.mScaled)) {
     mDynamics->removeCollisionObject(c.mObject.get());
@@ -678,7 +698,8 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
     mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
     c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
-  c.mObject->setWorldTransform(WorldPose(c));
+  c.mObject->setWorldTransform(
+      btTransform(c.mIsMover ? btQuaternion::getIdentity() : ToBt(aRotation), ToBt(aCenter)));
   mDynamics->updateSingleAabb(c.mObject.get());
 }
 
@@ -695,14 +716,111 @@ void PhysicsWorld::Impl::ApplyConstantForces() {
 
 namespace {
 
+// Distance² between segments p0-p1 and q0-q1 (closest points by clamped parameters).
+float SegmentDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
+  const btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+  const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+  float s = 0, t = 0;
+  if (a <= 1e-12f && e <= 1e-12f) return r.length2();
+  if (a <= 1e-12f) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = d1.dot(r);
+    if (e <= 1e-12f) {
+      s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = d1.dot(d2), aDenominator = a * e - b * b;
+      s = aDenominator > 1e-12f ? std::clamp((b * f - c * e) / aDenominator, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  return ((p0 + d1 * s) - (q0 + d2 * t)).length2();
+}
+
+// Whether a segment meets a box of half extents h (local frame), by slabs.
+bool SegmentHitsBox(const btVector3& p0, const btVector3& p1, const btVector3& h) {
+  float aLow = 0, aHigh = 1;
+  for (int k = 0; k < 3; ++k) {
+    const float d = p1[k] - p0[k];
+    if (std::fabs(d) < 1e-12f) {
+      if (p0[k] < -h[k] || p0[k] > h[k]) return false;
+      continue;
+    }
+    float t0 = (-h[k] - p0[k]) / d, t1 = (h[k] - p0[k]) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    aLow = std::max(aLow, t0);
+    aHigh = std::min(aHigh, t1);
+    if (aLow > aHigh) return false;
+  }
+  return true;
+}
+
+float PointBoxDistance2(const btVector3& p, const btVector3& h) {
+  const btVector3 q(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()), std::clamp(p.z(), -h.z(), h.z()));
+  return (p - q).length2();
+}
+
+// What a sphere of pRadius swept from pFrom to pTo can do to a standalone collider, worked out
+// without a cast where the shape allows: never come near it, touch it at an end, or maybe cross it.
+enum class SweepMeets { Never, AtAnEnd, Maybe };
+
+SweepMeets MeetsSwept(const ColliderState& c, const btTransform& t, const btVector3& pFrom, const btVector3& pTo, float pRadius) {
+  switch (c.mScaled.mKind) {
+    case Collider::Shape::Kind::Sphere: {
+      const btVector3& aCenter = t.getOrigin();
+      const float aReach2 = (c.mScaled.mRadius + pRadius) * (c.mScaled.mRadius + pRadius);
+      if ((pFrom - aCenter).length2() < aReach2 || (pTo - aCenter).length2() < aReach2) return SweepMeets::AtAnEnd;
+      return SegmentDistance2(pFrom, pTo, aCenter, aCenter) <= aReach2 ? SweepMeets::Maybe : SweepMeets::Never;
+    }
+    case Collider::Shape::Kind::Box: {
+      const btVector3 p0 = t.invXform(pFrom), p1 = t.invXform(pTo);
+      const btVector3& h = c.mScaled.mHalfExtents;
+      if (PointBoxDistance2(p0, h) < pRadius * pRadius || PointBoxDistance2(p1, h) < pRadius * pRadius) return SweepMeets::AtAnEnd;
+      return SegmentHitsBox(p0, p1, h + btVector3(pRadius, pRadius, pRadius)) ? SweepMeets::Maybe : SweepMeets::Never;
+    }
+    case Collider::Shape::Kind::Capsule: {
+      btVector3 aAxis(0, 0, 0);
+      aAxis[c.mScaled.mAxis] = std::max(0.0f, c.mScaled.mHeight * 0.5f - c.mScaled.mRadius);
+      const btVector3 q0 = t * -aAxis, q1 = t * aAxis;
+      const float aReach2 = (c.mScaled.mRadius + pRadius) * (c.mScaled.mRadius + pRadius);
+      if (SegmentDistance2(pFrom, pFrom, q0, q1) < aReach2 || SegmentDistance2(pTo, pTo, q0, q1) < aReach2)
+        return SweepMeets::AtAnEnd;
+      return SegmentDistance2(pFrom, pTo, q0, q1) <= aReach2 ? SweepMeets::Maybe : SweepMeets::Never;
+    }
+  }
+  return SweepMeets::Maybe;
+}
+
+// The shape data behind a Bullet object when it is one plain shape (a standalone collider, or a
+// body whose single solid child is its shape); nullptr for a compound.
+const ColliderState* PlainShapeOf(const PhysicsEntry* e) {
+  if (!e->mIsBody) return static_cast<const ColliderState*>(e);
+  const auto* b = static_cast<const BodyState*>(e);
+  return b->mDirect ? b->mSolids[0] : nullptr;
+}
+
+const btTransform& WorldOf(const btBroadphaseProxy* pProxy) {
+  return static_cast<const btCollisionObject*>(pProxy->m_clientObject)->getWorldTransform();
+}
+
 // The first solid surface met by a moving child shape that the motion goes into.
 struct SolidSweep : btCollisionWorld::ConvexResultCallback {
-  SolidSweep(const ColliderState& pChild, const Scene::Settings& pSettings, btVector3 pMotion)
-      : mChild(pChild), mSettings(pSettings), mMotion(pMotion) {}
+  SolidSweep(const ColliderState& pChild, const Scene::Settings& pSettings, btVector3 pMotion, btVector3 pFrom)
+      : mChild(pChild), mSettings(pSettings), mMotion(pMotion), mFrom(pFrom) {}
   bool needsCollision(btBroadphaseProxy* pProxy) const override {
     if (!ConvexResultCallback::needsCollision(pProxy)) return false;
     const PhysicsEntry* e = EntryOf(pProxy);
-    return e && !e->mTrigger && e->mOwnerKey != mChild.mOwnerKey;
+    if (!e || e->mTrigger || e->mOwnerKey == mChild.mOwnerKey) return false;
+    const ColliderState* c = PlainShapeOf(e);
+    if (!c || mChild.mScaled.mKind != Collider::Shape::Kind::Sphere) return true;
+    return MeetsSwept(*c, WorldOf(pProxy), mFrom, mFrom + mMotion, mChild.mScaled.mRadius) != SweepMeets::Never;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool pNormalInWorld) override {
     const int aChild = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -719,35 +837,10 @@ struct SolidSweep : btCollisionWorld::ConvexResultCallback {
   const ColliderState& mChild;
   const Scene::Settings& mSettings;
   btVector3 mMotion;
+  btVector3 mFrom;
   btVector3 mNormal{0, 0, 0};
   bool mHit = false;
 };
-
-// Whether a sphere swept from pFrom to pTo (radius pRadius) needs a cast against this standalone
-// sphere or box: not when it never comes near, and not when it overlaps it at either end (the
-// step's manifolds see those). Only a shape crossed entirely within the step is left.
-bool NeedsCast(const ColliderState& c, const btVector3& pFrom, const btVector3& pTo, float pRadius) {
-  const btTransform& t = c.mObject->getWorldTransform();
-  if (c.mScaled.mKind == Collider::Shape::Kind::Sphere) {
-    const btVector3& aCenter = t.getOrigin();
-    const float aReach = c.mScaled.mRadius + pRadius;
-    if ((pFrom - aCenter).length2() < aReach * aReach || (pTo - aCenter).length2() < aReach * aReach) return false;
-    const btVector3 aPath = pTo - pFrom;
-    const float aLength2 = aPath.length2();
-    const float k = aLength2 > 0 ? std::clamp((aCenter - pFrom).dot(aPath) / aLength2, 0.0f, 1.0f) : 0.0f;
-    return (pFrom + aPath * k - aCenter).length2() <= aReach * aReach;
-  }
-  if (c.mScaled.mKind == Collider::Shape::Kind::Box) {
-    const btVector3& h = c.mScaled.mHalfExtents;
-    auto aDistance2 = [&](const btVector3& pWorld) {
-      const btVector3 p = t.invXform(pWorld);
-      const btVector3 q(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()), std::clamp(p.z(), -h.z(), h.z()));
-      return (p - q).length2();
-    };
-    return aDistance2(pFrom) >= pRadius * pRadius && aDistance2(pTo) >= pRadius * pRadius;
-  }
-  return true;
-}
 
 // Every collider a moving child shape passes: triggers for a solid child, anything for a trigger one.
 struct PassSweep : btCollisionWorld::ConvexResultCallback {
@@ -757,8 +850,11 @@ struct PassSweep : btCollisionWorld::ConvexResultCallback {
     if (!ConvexResultCallback::needsCollision(pProxy)) return false;
     const PhysicsEntry* e = EntryOf(pProxy);
     if (!e || e->mOwnerKey == mChild.mOwnerKey || !(mChild.mTrigger || e->mTrigger)) return false;
-    if (e->mIsBody || mChild.mScaled.mKind != Collider::Shape::Kind::Sphere) return true;
-    return NeedsCast(*static_cast<const ColliderState*>(e), mFrom, mTo, mChild.mScaled.mRadius);
+    // Only a shape crossed entirely within the step needs a cast: one touched at either end is
+    // seen by the manifolds of this step or the next.
+    const ColliderState* c = PlainShapeOf(e);
+    if (!c || mChild.mScaled.mKind != Collider::Shape::Kind::Sphere) return true;
+    return MeetsSwept(*c, WorldOf(pProxy), mFrom, mTo, mChild.mScaled.mRadius) == SweepMeets::Maybe;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool pNormalInWorld) override {
     const int aChild = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -799,7 +895,7 @@ void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
       const btTransform aFrom = b.mSweepFrom * s->mLocal;
       btTransform aTo = aFrom;
       aTo.setOrigin(aFrom.getOrigin() + aMotion);
-      SolidSweep aSweep(*s, mScene.GetSettings(), aMotion);
+      SolidSweep aSweep(*s, mScene.GetSettings(), aMotion, aFrom.getOrigin());
       aSweep.m_collisionFilterGroup = GroupOf(s->mLayer);
       aSweep.m_collisionFilterMask = MaskOf(s->mLayer);
       aSweep.m_closestHitFraction = aBest;

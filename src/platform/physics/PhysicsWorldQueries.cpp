@@ -154,8 +154,8 @@ int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<Ra
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, &pHits);
   mDynamics->rayTest(aFrom, aTo, aQuery);
-  // Bullet reports them in tree order.
-  std::stable_sort(pHits.begin(), pHits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+  // Bullet reports them in tree order. Fraction then serial is a total order: no stable sort needed.
+  std::sort(pHits.begin(), pHits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     if (a.mFraction != b.mFraction) return a.mFraction < b.mFraction;
     return a.mCollider->mState->mSerial < b.mCollider->mState->mSerial;
   });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/Physics.h"
@@ -385,12 +386,16 @@ struct TunnelCase {
   float mThickness;
   bool mTrigger;
   bool mContinuous;
+  enum Shape { Slab, Post, Bead } mShape = Slab;  // a box wall, an upright capsule, a sphere
+  float mOffset = 0;                              // of the ball's path beside the target's centre
 };
 
 std::string Name(const ::testing::TestParamInfo<TunnelCase>& pInfo) {
   const TunnelCase& c = pInfo.param;
-  return std::string(c.mTrigger ? "Sensor" : "Wall") + std::to_string(static_cast<int>(c.mThickness * 100)) + "At" +
-         std::to_string(static_cast<int>(c.mSpeed)) + (c.mContinuous ? "" : "Discrete");
+  const char* aShapes[] = {"Slab", "Post", "Bead"};
+  return std::string(c.mTrigger ? "Sensor" : "Solid") + aShapes[c.mShape] + std::to_string(static_cast<int>(c.mThickness * 100)) +
+         "At" + std::to_string(static_cast<int>(c.mSpeed)) + (c.mOffset != 0 ? "Grazing" : "") +
+         (c.mContinuous ? "" : "Discrete");
 }
 
 class PhysicsWorldTunnel : public PhysicsWorld, public ::testing::WithParamInterface<TunnelCase> {};
@@ -403,8 +408,27 @@ TEST_P(PhysicsWorldTunnel, FastBallNeverPassesThroughThinWallOrSensor) {
     SCOPED_TRACE(aOffset);
     SetUp();
     const float aStart = -0.173f * static_cast<float>(aOffset);
-    auto& aWallLog = Box("Wall", {5, 1, 0}, {p.mThickness, 3, 3}, p.mTrigger).AddComponent<Recorder>();
-    SceneObject& aBall = Ball("Ball", {aStart, 1, 0}, {p.mSpeed, 0, 0}, false, 0.5f, p.mContinuous);
+    SceneObject* aTarget = nullptr;
+    if (p.mShape == TunnelCase::Slab) {
+      aTarget = &Box("Wall", {5, 1, 0}, {p.mThickness, 3, 3}, p.mTrigger);
+    } else {
+      aTarget = &GetScene().CreateObject("Wall");
+      aTarget->GetTransform().SetPosition({5, 1, 0});
+      vx::Collider* c = nullptr;
+      if (p.mShape == TunnelCase::Post) {
+        auto& aPost = aTarget->AddComponent<CapsuleCollider>();
+        aPost.mRadius = p.mThickness / 2;
+        aPost.mHeight = 2;
+        c = &aPost;
+      } else {
+        auto& aBead = aTarget->AddComponent<SphereCollider>();
+        aBead.mRadius = p.mThickness / 2;
+        c = &aBead;
+      }
+      c->mIsTrigger = p.mTrigger;
+    }
+    auto& aWallLog = aTarget->AddComponent<Recorder>();
+    SceneObject& aBall = Ball("Ball", {aStart, 1, p.mOffset}, {p.mSpeed, 0, 0}, false, 0.5f, p.mContinuous);
     auto& aBallLog = aBall.AddComponent<Recorder>();
     Steps(static_cast<int>(12.0f / p.mSpeed / kStep) + 2);
     const float x = aBall.GetTransform().Position().x;
@@ -419,7 +443,9 @@ TEST_P(PhysicsWorldTunnel, FastBallNeverPassesThroughThinWallOrSensor) {
       EXPECT_LT(x, 5 - p.mThickness / 2);
       EXPECT_EQ(aWallLog.mContacts.size(), 1u);
       EXPECT_EQ(aBallLog.mContacts.size(), 1u);
-      EXPECT_LT(aBall.GetComponent<RigidBody>()->Velocity().x, -0.4f * p.mSpeed);  // bounced back
+      if (p.mShape == TunnelCase::Slab) {
+        EXPECT_LT(aBall.GetComponent<RigidBody>()->Velocity().x, -0.4f * p.mSpeed);  // bounced back
+      }
     }
     TearDown();
   }
@@ -435,6 +461,14 @@ std::vector<TunnelCase> TunnelTable() {
   for (bool aTrigger : {false, true})
     for (float aThickness : {0.05f, 0.2f, 1.0f})
       for (float aSpeed : {15.0f, 40.0f, 80.0f}) aCases.push_back({aSpeed, aThickness, aTrigger, true});
+  // A player's damage sensor is an upright capsule; a bead is a small sphere. Grazing passes
+  // touch the edge only, within one step.
+  for (bool aTrigger : {false, true}) {
+    aCases.push_back({40, 0.2f, aTrigger, true, TunnelCase::Post});
+    aCases.push_back({80, 0.2f, aTrigger, true, TunnelCase::Bead});
+  }
+  aCases.push_back({80, 0.2f, true, true, TunnelCase::Post, 0.3f});
+  aCases.push_back({80, 0.2f, true, true, TunnelCase::Bead, 0.3f});
   aCases.push_back({40, 0.05f, true, false});
   aCases.push_back({80, 0.05f, false, false});
   return aCases;
