@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
 
 #include "platform/audio/ClipSynth.h"
 #include "platform/io/Assets.h"
@@ -61,15 +62,39 @@ bool AudioClip::LoadLibrary(const std::string& pFile) {
   }
   bool aOk = true;
   for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
+    // A bad recipe is found now (rendering a tiny slice of it), not when the sound first plays.
     try {
-      auto aSamples = ClipSynth::Render(it.value(), kSampleRate, Seed(it.key()));
-      Library()[it.key()] = std::make_shared<AudioClip>(it.key(), std::move(aSamples));
+      nlohmann::json aProbe = it.value();
+      if (aProbe.is_object() && aProbe.contains("duration") && aProbe["duration"].is_number()) aProbe["duration"] = 0.01;
+      ClipSynth::Render(aProbe, kSampleRate, 1);
+      const float aLength = it.value()["duration"].get<float>();
+      Library()[it.key()] = std::make_shared<AudioClip>(it.key(), it.value(), aLength);
     } catch (const std::exception& e) {
       fmt::print(stderr, "vexhurl: {}: clip \"{}\": {}\n", pFile, it.key(), e.what());
       aOk = false;
     }
   }
   return aOk;
+}
+
+const std::vector<float>& AudioClip::Samples() {
+  std::call_once(mMade, [this] {
+    try {
+      mSamples = ClipSynth::Render(mRecipe, kSampleRate, Seed(mName));
+    } catch (const std::exception&) {
+      mSamples.assign(2, 0.0f);  // checked when the library was read; nothing to play
+    }
+  });
+  return mSamples;
+}
+
+void AudioClip::PrepareAllInBackground() {
+  std::vector<std::shared_ptr<AudioClip>> aClips;
+  for (const auto& [aName, aClip] : Library()) aClips.push_back(aClip);
+  // The clips live as long as the program; the thread holds them until it is done.
+  std::thread([aClips] {
+    for (const auto& c : aClips) c->Samples();
+  }).detach();
 }
 
 std::shared_ptr<AudioClip> AudioClip::Find(const std::string& pName) {
@@ -91,9 +116,10 @@ void* AudioClip::DeviceChunk() {
   Uint16 aFormat = 0;
   if (!Mix_QuerySpec(&aRate, &aFormat, &aChannels)) return nullptr;
   // Our samples as 16-bit stereo, then converted by SDL to whatever the device took.
-  std::vector<int16_t> aPcm(mSamples.size());
-  for (std::size_t i = 0; i < mSamples.size(); ++i)
-    aPcm[i] = static_cast<int16_t>(std::clamp(mSamples[i], -1.0f, 1.0f) * 32767.0f);
+  const std::vector<float>& aSamples = Samples();
+  std::vector<int16_t> aPcm(aSamples.size());
+  for (std::size_t i = 0; i < aSamples.size(); ++i)
+    aPcm[i] = static_cast<int16_t>(std::clamp(aSamples[i], -1.0f, 1.0f) * 32767.0f);
   SDL_AudioCVT aCvt;
   if (SDL_BuildAudioCVT(&aCvt, AUDIO_S16SYS, 2, kSampleRate, aFormat, static_cast<Uint8>(aChannels), aRate) < 0) return nullptr;
   const std::size_t aBytes = aPcm.size() * sizeof(int16_t);

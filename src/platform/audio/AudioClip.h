@@ -1,7 +1,10 @@
 #pragma once
-// AudioClip: a sound held in memory, made at start from a recipe in assets/audio.json (no sound
-// files). Clips are shared by name for the program's lifetime.
+// AudioClip: a sound held in memory, made from a recipe in assets/audio.json (no sound files).
+// Recipes are read at start; their samples are made in the background once a sound device is
+// open, or on first use, whichever comes first. Clips are shared by name for the program's lifetime.
 #include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,8 @@ class AudioClip {
  public:
   static constexpr int kSampleRate = 44100;
 
-  AudioClip(std::string pName, std::vector<float> pStereo) : mName(std::move(pName)), mSamples(std::move(pStereo)) {}
+  AudioClip(std::string pName, nlohmann::json pRecipe, float pLength)
+      : mName(std::move(pName)), mRecipe(std::move(pRecipe)), mLength(pLength) {}
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
@@ -27,10 +31,12 @@ class AudioClip {
   static bool LoadLibrary(const std::string& pFile = "audio.json");
 
   const std::string& Name() const { return mName; }
-  /// Seconds.
-  float Length() const { return static_cast<float>(mSamples.size() / 2) / kSampleRate; }
-  /// Interleaved left, right, -1..1.
-  const std::vector<float>& Samples() const { return mSamples; }
+  /// Seconds (known from the recipe before the samples are made).
+  float Length() const { return mLength; }
+  /// Interleaved left, right, -1..1; made now if they were not yet.
+  const std::vector<float>& Samples();
+  /// Makes the samples of every clip on a background thread (once a device is open).
+  static void PrepareAllInBackground();
 
   /// The mixer's copy in the device's format, made on first play (an SDL_mixer chunk).
   void* DeviceChunk();
@@ -38,6 +44,9 @@ class AudioClip {
 
  private:
   std::string mName;
+  nlohmann::json mRecipe;
+  float mLength = 0;
+  std::once_flag mMade;
   std::vector<float> mSamples;
   std::vector<uint8_t> mDeviceBytes;
   void* mChunk = nullptr;

@@ -31,6 +31,7 @@ void AudioSystem::Start(bool pDevice) {
   }
   mDevice = true;
   Mix_AllocateChannels(std::max<int>(16, static_cast<int>(mChannels.size())));
+  AudioClip::PrepareAllInBackground();
 }
 
 void AudioSystem::Shutdown() {

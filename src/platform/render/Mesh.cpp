@@ -28,27 +28,47 @@ bool MakeByName(const std::string& pName, Mesh& pOut) {
   while (std::getline(aIn, aPart, ':')) a.push_back(aPart);
   if (a.empty()) return false;
   const std::string& k = a[0];
-  if (k == "box" && a.size() == 1) pOut = Mesh::Box();
-  else if (k == "sphere" && a.size() == 1) pOut = Mesh::Sphere();
-  else if (k == "hemisphere" && a.size() == 1) pOut = Mesh::Sphere(24, 16, true);
-  else if (k == "capsule" && a.size() == 1) pOut = Mesh::Capsule();
-  else if (k == "cylinder" && a.size() == 1) pOut = Mesh::Cylinder();
-  else if (k == "cone" && a.size() == 1) pOut = Mesh::Cone();
-  else if (k == "quad" && a.size() == 1) pOut = Mesh::Quad();
-  else if (k == "plane" && a.size() == 1) pOut = Mesh::Plane();
-  else if (k == "disc" && a.size() == 1) pOut = Mesh::Disc();
-  else if (k == "torus" && (a.size() == 1 || a.size() == 3)) {
+  // Optional numbers after the name: sizes for the torus, then segment counts.
+  std::vector<float> n;
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    try {
+      std::size_t aUsed = 0;
+      n.push_back(std::stof(a[i], &aUsed));
+      if (aUsed != a[i].size()) return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  auto aCount = [&](std::size_t i, int pDefault, int pMin) {
+    if (i >= n.size()) return pDefault;
+    const int v = static_cast<int>(n[i]);
+    return v < pMin || v > 256 ? -1 : v;
+  };
+  if (k == "box" && n.empty()) pOut = Mesh::Box();
+  else if (k == "quad" && n.empty()) pOut = Mesh::Quad();
+  else if (k == "plane" && n.empty()) pOut = Mesh::Plane();
+  else if ((k == "sphere" || k == "hemisphere") && n.size() <= 2) {
+    const int s = aCount(0, 24, 4), r = aCount(1, 16, 2);
+    if (s < 0 || r < 0) return false;
+    pOut = Mesh::Sphere(s, r, k == "hemisphere");
+  } else if (k == "capsule" && n.size() <= 2) {
+    const int s = aCount(0, 20, 4), r = aCount(1, 8, 1);
+    if (s < 0 || r < 0) return false;
+    pOut = Mesh::Capsule(s, r);
+  } else if ((k == "cylinder" || k == "cone" || k == "disc") && n.size() <= 1) {
+    const int s = aCount(0, k == "disc" ? 32 : 24, 3);
+    if (s < 0) return false;
+    pOut = k == "cylinder" ? Mesh::Cylinder(s) : (k == "cone" ? Mesh::Cone(s) : Mesh::Disc(s));
+  } else if (k == "torus" && (n.empty() || n.size() == 2 || n.size() == 4)) {
     float aRing = 0.5f, aTube = 0.15f;
-    if (a.size() == 3) {
-      try {
-        aRing = std::stof(a[1]);
-        aTube = std::stof(a[2]);
-      } catch (const std::exception&) {
-        return false;
-      }
+    if (n.size() >= 2) {
+      aRing = n[0];
+      aTube = n[1];
       if (!(aRing > 0 && aTube > 0)) return false;
     }
-    pOut = Mesh::Torus(aRing, aTube);
+    const int s = aCount(2, 32, 3), sides = aCount(3, 12, 3);
+    if (s < 0 || sides < 0) return false;
+    pOut = Mesh::Torus(aRing, aTube, s, sides);
   } else {
     return false;
   }

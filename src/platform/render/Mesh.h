@@ -24,6 +24,8 @@ class Mesh {
   /// "cone", "torus" (ring radius 0.5, tube 0.15; "torus:0.5:0.1" sets both), "quad" (1x1 in the
   /// xy plane, facing -z), "plane" (1x1 in the xz plane, facing +y), "disc" (radius 0.5, facing +y),
   /// "hemisphere" (the top half of the sphere). nullptr for an unknown name.
+  /// Segment counts may follow for fewer triangles on small parts: "sphere:12:8" (around, down),
+  /// "capsule:12:3", "cylinder:12", "torus:0.5:0.1:24:8".
   static std::shared_ptr<Mesh> Get(const std::string& pName);
   static bool IsKnownName(const std::string& pName);
 

@@ -25,7 +25,7 @@
 namespace vx {
 
 struct Renderer::Gl {
-  Shader mMesh, mQuad, mScreen;
+  Shader mMesh, mQuad, mText, mScreen, mScreenText;
   unsigned mInstanceBuffer = 0;
   std::size_t mInstanceCapacity = 0;
   unsigned mQuadVao = 0, mQuadVbo = 0;
@@ -83,7 +83,9 @@ bool Renderer::Initialise() {
   Gl& g = *mGl;
   if (!g.mMesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
       !g.mQuad.Build("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment) ||
-      !g.mScreen.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment))
+      !g.mText.Build("world text", shaders::kWorldQuadVertex, shaders::kWorldTextFragment) ||
+      !g.mScreen.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment) ||
+      !g.mScreenText.Build("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment))
     return false;
   glGenBuffers(1, &g.mInstanceBuffer);
   g.mInstanceCapacity = 0;
@@ -213,7 +215,8 @@ void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
   s.Set("uAmbient", ToVec(pScene.GetSettings().mAmbient));
   s.Set("uCameraPosition", pCamera.GetTransform().Position());
   const Color aBackground = pScene.GetSettings().mBackground;
-  s.Set("uFog", Color{aBackground.r, aBackground.g, aBackground.b, mFogDistance > 0 ? 1.0f / mFogDistance : 0.0f});
+  s.Set("uFogColor", ToVec(aBackground));
+  s.Set("uFogDensity", mFogDistance > 0 ? 1.0f / mFogDistance : 0.0f);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -238,6 +241,9 @@ void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
   BuildParticles(pCamera);
   DrawQuads(mQuads, g.mSoft.get(), false, true);
   DrawQuads(mAdditiveQuads, g.mSoft.get(), true, true);
+  g.mText.Use();
+  g.mText.Set("uViewProjection", aViewProjection);
+  g.mText.Set("uTexture", 0);
   BuildLabels(pCamera, false);
   DrawQuads(mQuads, Font::Bold().Atlas().get(), false, true);
   DrawQuads(mAdditiveQuads, Font::Regular().Atlas().get(), false, true);
@@ -268,21 +274,13 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     InstanceData aInstance;
     const Mat4 m = Mat4::TRS(aPosition, t.Rotation(), aScale);
     std::copy(m.m, m.m + 16, aInstance.mModel);
-    // Normals: the cofactor matrix of the upper 3x3 (the inverse transpose up to a scale).
-    const float a = m.m[0], b = m.m[4], c = m.m[8], d = m.m[1], e = m.m[5], f = m.m[9], gg = m.m[2], h = m.m[6], i = m.m[10];
-    const float aCof[9] = {e * i - f * h, -(d * i - f * gg), d * h - e * gg,  -(b * i - c * h), a * i - c * gg,
-                           -(a * h - b * gg), b * f - c * e,  -(a * f - c * d), a * e - b * d};
-    // aCof is row-major; GL wants columns, so column k is (aCof[k], aCof[3 + k], aCof[6 + k]).
-    const float aDet = a * aCof[0] + b * aCof[1] + c * aCof[2];
-    const float aSign = aDet < 0 ? -1.0f : 1.0f;
-    for (int col = 0; col < 3; ++col)
-      for (int row = 0; row < 3; ++row) aInstance.mNormal[col * 3 + row] = aCof[row * 3 + col] * aSign;
     const Color aTint = mr->mTint;
     aInstance.mTint[0] = aTint.r;
     aInstance.mTint[1] = aTint.g;
     aInstance.mTint[2] = aTint.b;
     aInstance.mTint[3] = aTint.a;
-    mItems.push_back({aMesh, aMaterial, Vec3::Dot(aPosition - aEye, aForward), static_cast<uint32_t>(mInstances.size())});
+    mItems.push_back({aMesh, aMaterial, Vec3::Dot(aPosition - aEye, aForward), static_cast<uint32_t>(mInstances.size()),
+                      aRadius > kBackdropRadius});
     mInstances.push_back(aInstance);
   }
   if (mItems.empty()) return;
@@ -290,6 +288,9 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     std::sort(mItems.begin(), mItems.end(), [](const Item& x, const Item& y) { return x.mDepth > y.mDepth; });
   } else {
     std::sort(mItems.begin(), mItems.end(), [](const Item& x, const Item& y) {
+      // Big backdrops (ground, floors around the court) last: what stands on them hides most of
+      // their pixels, and hidden pixels are never shaded.
+      if (x.mBackdrop != y.mBackdrop) return y.mBackdrop;
       if (x.mMaterial != y.mMaterial) return x.mMaterial < y.mMaterial;
       if (x.mMesh != y.mMesh) return x.mMesh < y.mMesh;
       return x.mDepth < y.mDepth;  // near first: fewer hidden pixels shaded
@@ -304,7 +305,8 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   std::size_t aBegin = 0;
   while (aBegin < mItems.size()) {
     std::size_t aEnd = aBegin + 1;
-    while (aEnd < mItems.size() && mItems[aEnd].mMesh == mItems[aBegin].mMesh && mItems[aEnd].mMaterial == mItems[aBegin].mMaterial)
+    while (aEnd < mItems.size() && mItems[aEnd].mMesh == mItems[aBegin].mMesh && mItems[aEnd].mMaterial == mItems[aBegin].mMaterial &&
+           mItems[aEnd].mBackdrop == mItems[aBegin].mBackdrop)
       ++aEnd;
     Mesh& aMesh = *mItems[aBegin].mMesh;
     Material& aMaterial = mItems[aBegin].mMaterial ? *mItems[aBegin].mMaterial : aDefault;
@@ -328,15 +330,9 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
                             reinterpret_cast<void*>(aBase + offsetof(InstanceData, mModel) + k * 16));
       glVertexAttribDivisor(3 + k, 1);
     }
-    for (int k = 0; k < 3; ++k) {
-      glEnableVertexAttribArray(7 + k);
-      glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                            reinterpret_cast<void*>(aBase + offsetof(InstanceData, mNormal) + k * 12));
-      glVertexAttribDivisor(7 + k, 1);
-    }
-    glEnableVertexAttribArray(10);
-    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(aBase + offsetof(InstanceData, mTint)));
-    glVertexAttribDivisor(10, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(aBase + offsetof(InstanceData, mTint)));
+    glVertexAttribDivisor(7, 1);
     const GLsizei aCount = static_cast<GLsizei>(aEnd - aBegin);
     glDrawElementsInstanced(GL_TRIANGLES, aMesh.IndexCount(), GL_UNSIGNED_INT, nullptr, aCount);
     ++mStats.mDrawCalls;
@@ -459,9 +455,12 @@ void Renderer::DrawOverlay() {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  g.mScreen.Use();
-  g.mScreen.Set("uScreen", Vec2{static_cast<float>(w), static_cast<float>(h)});
-  g.mScreen.Set("uTexture", 0);
+  for (Shader* aProgram : {&g.mScreen, &g.mScreenText}) {
+    aProgram->Use();
+    aProgram->Set("uScreen", Vec2{static_cast<float>(w), static_cast<float>(h)});
+    aProgram->Set("uTexture", 0);
+  }
+  Shader* aCurrent = &g.mScreenText;
   glBindVertexArray(g.mScreenVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, mOverlay.Vertices().size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
@@ -476,6 +475,11 @@ void Renderer::DrawOverlay() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
+    Shader* aWanted = b.mTexture->GetFormat() == Texture::Format::R8 ? &g.mScreenText : &g.mScreen;
+    if (aWanted != aCurrent) {
+      aWanted->Use();
+      aCurrent = aWanted;
+    }
     b.mTexture->Bind(0);
     glDrawElements(GL_TRIANGLES, b.mIndexCount, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::size_t>(b.mFirstIndex) * sizeof(uint32_t)));
@@ -487,6 +491,10 @@ void Renderer::DrawOverlay() {
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+}
+
+void Renderer::Finish() {
+  if (mReady) glFinish();
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& pOut, int& pWidth, int& pHeight) {

@@ -40,6 +40,8 @@ class Renderer : public FrameSystem {
   bool ReadPixels(std::vector<uint8_t>& pOut, int& pWidth, int& pHeight);
   /// Draws pScene again and writes the back buffer as a PNG. False with a message on failure.
   bool SaveScreenshot(Scene& pScene, const std::string& pPath);
+  /// Waits until GL has finished drawing (benchmarks time whole frames with it).
+  void Finish();
 
   void AddOverlay(OverlayPainter& pPainter);
   void RemoveOverlay(OverlayPainter& pPainter);
@@ -51,7 +53,6 @@ class Renderer : public FrameSystem {
  private:
   struct InstanceData {
     float mModel[16];
-    float mNormal[9];
     float mTint[4];
   };
   struct Item {
@@ -59,7 +60,10 @@ class Renderer : public FrameSystem {
     class Material* mMaterial;
     float mDepth;
     uint32_t mInstance;
+    bool mBackdrop;
   };
+  /// World radius beyond which a solid mesh counts as backdrop and is drawn after the rest.
+  static constexpr float kBackdropRadius = 10.0f;
   struct QuadVertex {
     float x, y, z, u, v;
     uint32_t mColor;

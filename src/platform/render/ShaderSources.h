@@ -4,7 +4,8 @@
 namespace vx::shaders {
 
 // Meshes, instanced: per vertex 0 position, 1 normal, 2 uv; per instance 3-6 model matrix columns,
-// 7-9 normal matrix columns, 10 tint.
+// 7 tint. Light is worked out per vertex: on a software rasteriser
+// the pixels are the cost, and the game's rounded low shapes look the same either way.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,30 +14,9 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec3 aNormal0;
-layout(location = 8) in vec3 aNormal1;
-layout(location = 9) in vec3 aNormal2;
-layout(location = 10) in vec4 aTint;
+layout(location = 7) in vec4 aTint;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vTint;
-void main() {
-  mat4 aModel = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 aWorld = aModel * vec4(aPosition, 1.0);
-  vWorld = aWorld.xyz;
-  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-  vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvTransform.xy + uUvTransform.zw;
-  vTint = aTint;
-  gl_Position = uViewProjection * aWorld;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(
-uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -45,35 +25,55 @@ uniform float uGloss;
 uniform float uRim;
 uniform vec3 uEmission;
 uniform int uLit;
-uniform vec4 uFog;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vTint;
-out vec4 oColor;
+uniform float uFogDensity;
+out vec2 vUv;
+out vec4 vTint;
+out vec3 vLight;
+out vec3 vAdd;
+out float vFog;
 void main() {
-  vec4 aBase = texture(uTexture, vUv) * uColor * vTint;
-  vec3 aColor = aBase.rgb;
-  vec3 aToEye = normalize(uCameraPosition - vWorld);
+  mat4 aModel = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 aWorld = aModel * vec4(aPosition, 1.0);
+  vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvTransform.xy + uUvTransform.zw;
+  vTint = aTint;
+  vec3 aToEye = normalize(uCameraPosition - aWorld.xyz);
   if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float aDiffuse = max(dot(n, uToLight), 0.0);
+    // For rotation times scale, the inverse transpose is the matrix itself over the squared scales.
+    mat3 m = mat3(aModel);
+    vec3 aScale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal / max(aScale2, vec3(1e-8))));
+    float aDot = dot(n, uToLight);
     // A little wrap keeps the shaded side from going flat.
-    aDiffuse = mix(aDiffuse, dot(n, uToLight) * 0.5 + 0.5, 0.25);
+    float aDiffuse = mix(max(aDot, 0.0), aDot * 0.5 + 0.5, 0.25);
     vec3 aHalf = normalize(uToLight + aToEye);
     float aSpecular = pow(max(dot(n, aHalf), 0.0), mix(8.0, 90.0, uGloss)) * uGloss;
     float aSky = 0.5 + 0.5 * n.y;
-    vec3 aAmbient = uAmbient * mix(0.72, 1.12, aSky);
+    vLight = uAmbient * mix(0.72, 1.12, aSky) + uLightColor * aDiffuse;
     float aRim = pow(1.0 - max(dot(n, aToEye), 0.0), 3.0) * uRim;
-    aColor = aBase.rgb * (aAmbient + uLightColor * aDiffuse) + uLightColor * aSpecular + vec3(aRim);
+    vAdd = uLightColor * aSpecular + vec3(aRim) + uEmission;
+  } else {
+    vLight = vec3(1.0);
+    vAdd = uEmission;
   }
-  aColor += uEmission;
-  if (uFog.w > 0.0) {
-    float aDistance = length(uCameraPosition - vWorld);
-    aColor = mix(aColor, uFog.rgb, 1.0 - exp(-uFog.w * aDistance));
-  }
-  oColor = vec4(aColor, aBase.a);
+  vFog = uFogDensity > 0.0 ? 1.0 - exp(-uFogDensity * length(uCameraPosition - aWorld.xyz)) : 0.0;
+  gl_Position = uViewProjection * aWorld;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uFogColor;
+in vec2 vUv;
+in vec4 vTint;
+in vec3 vLight;
+in vec3 vAdd;
+in float vFog;
+out vec4 oColor;
+void main() {
+  vec4 aBase = texture(uTexture, vUv) * uColor * vTint;
+  vec3 aColor = aBase.rgb * vLight + vAdd;
+  oColor = vec4(mix(aColor, uFogColor, vFog), aBase.a);
 }
 )";
 
@@ -103,14 +103,22 @@ in vec4 vColor;
 in float vThreshold;
 out vec4 oColor;
 void main() {
-  vec4 t = texture(uTexture, vUv);
-  float aWidth = max(fwidth(t.r), 0.0001);
-  if (vThreshold > 0.0) {
-    float a = smoothstep(vThreshold - aWidth, vThreshold + aWidth, t.r);
-    oColor = vec4(vColor.rgb, vColor.a * a);
-  } else {
-    oColor = t * vColor;
-  }
+  oColor = texture(uTexture, vUv) * vColor;
+  if (oColor.a < 0.004) discard;
+}
+)";
+
+inline constexpr const char* kWorldTextFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in float vThreshold;
+out vec4 oColor;
+void main() {
+  float d = texture(uTexture, vUv).r;
+  float aWidth = max(fwidth(d), 0.0001);
+  float a = smoothstep(vThreshold - aWidth, vThreshold + aWidth, d);
+  oColor = vec4(vColor.rgb, vColor.a * a);
   if (oColor.a < 0.004) discard;
 }
 )";
@@ -148,28 +156,39 @@ in vec4 vShape;
 in vec4 vMode;
 out vec4 oColor;
 void main() {
-  vec4 t = texture(uTexture, vUv);
-  float aTextWidth = max(fwidth(t.r), 0.0001);
-  if (vMode.x > 0.5) {
-    float a = smoothstep(vMode.y - aTextWidth, vMode.y + aTextWidth, t.r);
-    oColor = vec4(vColor.rgb, vColor.a * a);
-  } else {
-    oColor = t * vColor;
-    float r = vShape.z;
-    if (r > 0.0 || vShape.w > 0.0) {
-      vec2 q = abs(vLocal) - vShape.xy + vec2(r);
-      float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
-      float aCover = clamp(0.5 - d, 0.0, 1.0);
-      if (vShape.w > 0.0) aCover *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
-      oColor.a *= aCover;
-    }
-    if (vMode.y < 0.9999) {
-      // Radial fill: the angle clockwise from the top, measured from the start angle.
-      float aAngle = degrees(atan(vLocal.x, vLocal.y));
-      float aTurn = mod((aAngle - vMode.z) * vMode.w + 720.0, 360.0) / 360.0;
-      if (aTurn > vMode.y) discard;
-    }
+  oColor = texture(uTexture, vUv) * vColor;
+  float r = vShape.z;
+  if (r > 0.0 || vShape.w > 0.0) {
+    vec2 q = abs(vLocal) - vShape.xy + vec2(r);
+    float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+    float aCover = clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.w > 0.0) aCover *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
+    oColor.a *= aCover;
   }
+  if (vMode.y < 0.9999) {
+    // Radial fill: the angle clockwise from the top, measured from the start angle.
+    float aAngle = degrees(atan(vLocal.x, vLocal.y));
+    float aTurn = mod((aAngle - vMode.z) * vMode.w + 720.0, 360.0) / 360.0;
+    if (aTurn > vMode.y) discard;
+  }
+  if (oColor.a < 0.002) discard;
+}
+)";
+
+// Distance-field text of the screen list (batches whose texture is a font atlas).
+inline constexpr const char* kScreenTextFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vMode;
+out vec4 oColor;
+void main() {
+  float t = texture(uTexture, vUv).r;
+  float aWidth = max(fwidth(t), 0.0001);
+  float a = smoothstep(vMode.y - aWidth, vMode.y + aWidth, t);
+  oColor = vec4(vColor.rgb, vColor.a * a);
   if (oColor.a < 0.002) discard;
 }
 )";

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <fmt/core.h>
 
+#include <cstdlib>
+
 #include "platform/render/Screen.h"
 #include "platform/runtime/Engine.h"
 
@@ -21,6 +23,9 @@ Window& Window::Instance() {
 bool Window::Open(const Options& o) {
   if (mWindow) return true;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    // A hidden window (screenshots, benchmarks) needs no display: draw offscreen when there is none.
+    if (!o.mVisible && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       fmt::print(stderr, "vexhurl: cannot start video: {}\n", SDL_GetError());
       return false;
