@@ -29,8 +29,8 @@ void BallColliderHandler::Awake() { CopyBallId(); }
 void BallColliderHandler::Start() { CopyBallId(); }
 
 void BallColliderHandler::OnCollisionEnter(const Collision& pCollision) {
-  // A body's object also hears the contacts of its child colliders; only this collider's count.
-  if (!pCollision.mThisCollider || &pCollision.mThisCollider->GetObject() != &GetObject()) return;
+  // On the ball's body this also hears the contacts of the body's other colliders (the damage
+  // sphere): the ball meets the floor or a wall with whichever of its shapes comes first.
   if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->HandleCollision(mBallId, pCollision, mFunctionID);
 }
 
