@@ -257,7 +257,7 @@ class CourtFixture : public EngineFixture {
 
   Profile& P(int pId) { return *mRoster->mPlayerProfileAccessor.at(pId); }
   BallProfile& B(int pId) { return mBalls->mBallProfiles.at(static_cast<std::size_t>(pId)); }
-  Vec3 BallAt(int pId) { return mBallParts.at(static_cast<std::size_t>(pId)).mBody->Position(); }
+  Vec3 BallAt(int pId) { return mBallParts.at(static_cast<std::size_t>(pId)).mObject->GetTransform().Position(); }
 
   /// Lets the ball be taken (physics steps report it in the hold volume) and checks it was.
   void Take(int pPlayerId, int pBallId) {
