@@ -81,56 +81,82 @@ Sweep ReadSweep(const Json& j, const char* pKey, double pDefault) {
   return s;
 }
 
-double Wave(const std::string& pWave, double pPhase) {
-  const double p = pPhase - std::floor(pPhase);
-  if (pWave == "sine") return std::sin(p * kTwoPi);
-  if (pWave == "square") return p < 0.5 ? 0.8 : -0.8;
-  if (pWave == "saw") return (2 * p - 1) * 0.8;
-  if (pWave == "triangle") return 4 * std::fabs(p - 0.5) - 1;
+enum class WaveKind { Sine, Square, Saw, Triangle };
+
+WaveKind ParseWave(const std::string& pWave) {
+  if (pWave == "sine") return WaveKind::Sine;
+  if (pWave == "square") return WaveKind::Square;
+  if (pWave == "saw") return WaveKind::Saw;
+  if (pWave == "triangle") return WaveKind::Triangle;
   throw std::runtime_error("unknown wave \"" + pWave + "\" (sine, square, saw, triangle)");
+}
+
+double Wave(WaveKind pWave, double pPhase) {
+  const double p = pPhase - std::floor(pPhase);
+  switch (pWave) {
+    case WaveKind::Sine: return std::sin(p * kTwoPi);
+    case WaveKind::Square: return p < 0.5 ? 0.8 : -0.8;
+    case WaveKind::Saw: return (2 * p - 1) * 0.8;
+    case WaveKind::Triangle: return 4 * std::fabs(p - 0.5) - 1;
+  }
+  return 0;
 }
 
 // A state-variable filter (Chamberlin), stable for sweeps at these rates.
 struct Filter {
-  std::string mKind = "none";
+  enum class Kind { None, Lowpass, Highpass, Bandpass } mKind = Kind::None;
   double mLow = 0, mBand = 0;
+  void SetKind(const std::string& pKind) {
+    if (pKind == "none") mKind = Kind::None;
+    else if (pKind == "lowpass") mKind = Kind::Lowpass;
+    else if (pKind == "highpass") mKind = Kind::Highpass;
+    else if (pKind == "bandpass") mKind = Kind::Bandpass;
+    else throw std::runtime_error("unknown filter \"" + pKind + "\" (none, lowpass, highpass, bandpass)");
+  }
   double Step(double x, double pCutoff, double pQ, int pRate) {
-    if (mKind == "none") return x;
+    if (mKind == Kind::None) return x;
     const double f = 2 * std::sin(3.141592653589793 * std::min(pCutoff, pRate / 6.0) / pRate);
     const double q = 1.0 / std::max(0.5, pQ);
     const double aHigh = x - mLow - q * mBand;
     mBand += f * aHigh;
     mLow += f * mBand;
-    if (mKind == "lowpass") return mLow;
-    if (mKind == "highpass") return aHigh;
-    if (mKind == "bandpass") return mBand;
-    throw std::runtime_error("unknown filter \"" + mKind + "\" (none, lowpass, highpass, bandpass)");
+    if (mKind == Kind::Lowpass) return mLow;
+    if (mKind == Kind::Highpass) return aHigh;
+    return mBand;
   }
 };
 
 struct Noise {
-  std::string mColor = "white";
+  enum class Color { White, Pink, Brown } mColor = Color::White;
   double b0 = 0, b1 = 0, b2 = 0, mBrown = 0;
+  void SetColor(const std::string& pColor) {
+    if (pColor == "white") mColor = Color::White;
+    else if (pColor == "pink") mColor = Color::Pink;
+    else if (pColor == "brown") mColor = Color::Brown;
+    else throw std::runtime_error("unknown noise colour \"" + pColor + "\" (white, pink, brown)");
+  }
   double Next(Rng& r) {
     const double w = r.Next();
-    if (mColor == "white") return w;
-    if (mColor == "pink") {
+    if (mColor == Color::White) return w;
+    if (mColor == Color::Pink) {
       b0 = 0.99765 * b0 + w * 0.0990460;
       b1 = 0.96300 * b1 + w * 0.2965164;
       b2 = 0.57000 * b2 + w * 1.0526913;
       return (b0 + b1 + b2 + w * 0.1848) * 0.22;
     }
-    if (mColor == "brown") {
-      mBrown = (mBrown + 0.02 * w) / 1.02;
-      return mBrown * 3.5;
-    }
-    throw std::runtime_error("unknown noise colour \"" + mColor + "\" (white, pink, brown)");
+    mBrown = (mBrown + 0.02 * w) / 1.02;
+    return mBrown * 3.5;
   }
 };
 
 struct Target {
   std::vector<float>& mOut;
   int mRate;
+  /// Samples of a span that fall inside the clip (a note may run past its end).
+  std::size_t Inside(std::size_t pFirst, std::size_t pCount) const {
+    const std::size_t aFrames = mOut.size() / 2;
+    return pFirst >= aFrames ? 0 : std::min(pCount, aFrames - pFirst);
+  }
   void Add(std::size_t pFrame, double pValue, double pPan) {
     if (pFrame * 2 + 1 >= mOut.size()) return;
     const double l = std::sqrt(0.5 * (1 - pPan)), r = std::sqrt(0.5 * (1 + pPan));
@@ -155,15 +181,18 @@ Span ReadSpan(const Json& j, double pDuration, int pRate) {
 }
 
 void RenderTone(const Json& j, double f0Scale, const Span& s, Target& t, double pGain, double pPan, const Envelope& e,
-                const Sweep& pFreq, const std::string& pWave) {
+                const Sweep& pFreq, const std::string& pWaveName) {
+  const WaveKind pWave = ParseWave(pWaveName);
   const double aVibRate = j.contains("vibrato") ? j["vibrato"].value("rate", 5.0) : 0;
   const double aVibDepth = j.contains("vibrato") ? j["vibrato"].value("depth", 0.3) : 0;  // semitones
+  const bool aWarm = j.value("warm", false);
   Filter f;
-  f.mKind = j.value("filter", std::string("none"));
+  f.SetKind(j.value("filter", std::string("none")));
   const Sweep aCutoff = ReadSweep(j, "cutoff", 4000);
   const double aQ = j.value("q", 0.8);
   double aPhase = 0;
-  for (std::size_t i = 0; i < s.mCount; ++i) {
+  const std::size_t aCount = t.Inside(s.mFirst, s.mCount);
+  for (std::size_t i = 0; i < aCount; ++i) {
     const double tt = static_cast<double>(i) / t.mRate;
     const double u = s.mLength > 0 ? tt / s.mLength : 0;
     double aHz = pFreq.At(u) * f0Scale;
@@ -171,7 +200,7 @@ void RenderTone(const Json& j, double f0Scale, const Span& s, Target& t, double 
     aPhase += aHz / t.mRate;
     double v = Wave(pWave, aPhase);
     // A touch of the second harmonic makes pure tones less thin.
-    if (pWave == "sine" && j.value("warm", false)) v = v * 0.8 + 0.25 * Wave("sine", aPhase * 2);
+    if (pWave == WaveKind::Sine && aWarm) v = v * 0.8 + 0.25 * Wave(WaveKind::Sine, aPhase * 2);
     v = f.Step(v, aCutoff.At(u), aQ, t.mRate);
     t.Add(s.mFirst + i, v * e.At(tt, s.mLength) * pGain, pPan);
   }
@@ -179,12 +208,13 @@ void RenderTone(const Json& j, double f0Scale, const Span& s, Target& t, double 
 
 void RenderNoise(const Json& j, const Span& s, Target& t, double pGain, double pPan, const Envelope& e, Rng& r) {
   Noise n;
-  n.mColor = j.value("color", std::string("white"));
+  n.SetColor(j.value("color", std::string("white")));
   Filter f;
-  f.mKind = j.value("filter", std::string("none"));
+  f.SetKind(j.value("filter", std::string("none")));
   const Sweep aCutoff = ReadSweep(j, "cutoff", 2000);
   const double aQ = j.value("q", 0.8);
-  for (std::size_t i = 0; i < s.mCount; ++i) {
+  const std::size_t aCount = t.Inside(s.mFirst, s.mCount);
+  for (std::size_t i = 0; i < aCount; ++i) {
     const double tt = static_cast<double>(i) / t.mRate;
     const double u = s.mLength > 0 ? tt / s.mLength : 0;
     double v = f.Step(n.Next(r), aCutoff.At(u), aQ, t.mRate);
@@ -201,7 +231,7 @@ void RenderClaps(const Json& j, const Span& s, Target& t, double pGain, const En
     const double aTone = 900 + 900 * r.Unit();
     const double aLevel = e.At(aAt, s.mLength) * (0.5 + 0.5 * r.Unit());
     Filter f;
-    f.mKind = "bandpass";
+    f.mKind = Filter::Kind::Bandpass;
     const std::size_t aFirst = s.mFirst + static_cast<std::size_t>(aAt * t.mRate);
     const std::size_t aLen = static_cast<std::size_t>(0.045 * t.mRate);
     for (std::size_t i = 0; i < aLen; ++i) {
@@ -229,15 +259,16 @@ void RenderCrowd(const Json& j, const Span& s, Target& t, double pGain, const En
     const double aStart = r.Unit() * 0.25 * s.mLength;
     const double aGlide = aBoo ? -0.25 : (aMood == "cheer" ? 0.3 : 0.0);  // octaves over the sound
     Filter f1, f2;
-    f1.mKind = f2.mKind = "bandpass";
+    f1.mKind = f2.mKind = Filter::Kind::Bandpass;
     Noise n;
-    n.mColor = "pink";
+    n.mColor = Noise::Color::Pink;
     double aPhase = r.Unit();
-    for (std::size_t i = static_cast<std::size_t>(aStart * t.mRate); i < s.mCount; ++i) {
+    const std::size_t aCount = t.Inside(s.mFirst, s.mCount);
+    for (std::size_t i = static_cast<std::size_t>(aStart * t.mRate); i < aCount; ++i) {
       const double tt = static_cast<double>(i) / t.mRate;
       const double u = tt / s.mLength;
       aPhase += aPitch * std::pow(2.0, aGlide * u + 0.02 * std::sin(kTwoPi * 5.5 * tt + v)) / t.mRate;
-      const double aSource = Wave("saw", aPhase) * 0.6 + n.Next(r) * 0.7;
+      const double aSource = Wave(WaveKind::Saw, aPhase) * 0.6 + n.Next(r) * 0.7;
       const double x = f1.Step(aSource, aF1, 4, t.mRate) + 0.7 * f2.Step(aSource, aF2, 5, t.mRate);
       const double aSwell = 0.55 + 0.45 * std::sin(kTwoPi * (aSwellRate * tt + aSwellPhase));
       t.Add(s.mFirst + i, x * aSwell * e.At(tt, s.mLength) * pGain / std::sqrt(static_cast<double>(aVoices)) * 1.6, aPan);

@@ -35,6 +35,7 @@ struct Renderer::Gl {
   unsigned mPatternIbo = 0;
   std::size_t mPatternQuads = 0;
   TexturePtr mSoft;
+  void* mFence = nullptr;  // the previous frame's GLsync
 };
 
 namespace {
@@ -136,6 +137,7 @@ bool Renderer::Initialise() {
 void Renderer::Shutdown() {
   if (!mGl) return;
   if (mReady) {
+    if (mGl->mFence) glDeleteSync(static_cast<GLsync>(mGl->mFence));
     glDeleteBuffers(1, &mGl->mInstanceBuffer);
     glDeleteBuffers(1, &mGl->mQuadVbo);
     glDeleteBuffers(1, &mGl->mScreenVbo);
@@ -158,6 +160,13 @@ void Renderer::RemoveOverlay(OverlayPainter& p) { std::erase(mOverlays, &p); }
 void Renderer::Render(Scene& pScene) {
   if (!mReady) return;
   DrawFrame(pScene);
+  // At most one frame in flight: a software rasteriser would otherwise queue many frames, each
+  // holding its own copy of the drawing work (memory and touch-to-screen delay both grow).
+  if (mGl->mFence) {
+    glClientWaitSync(static_cast<GLsync>(mGl->mFence), GL_SYNC_FLUSH_COMMANDS_BIT, 200000000);
+    glDeleteSync(static_cast<GLsync>(mGl->mFence));
+  }
+  mGl->mFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   Window::Instance().Present();
 }
 
