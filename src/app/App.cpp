@@ -15,6 +15,7 @@
 #include "platform/BuildInfo.h"
 #include "platform/runtime/Random.h"
 #include "platform/store/DataFolder.h"
+#include "services/EventLog.h"
 
 namespace vx::app {
 
@@ -108,10 +109,13 @@ int Main(int argc, char** argv) {
   if (aReserved.mMatches) return NotYet("--matches");
   if (aReserved.mAutoplay) return NotYet("--autoplay");
   if (aReserved.mAutopilotSkill >= 0) return NotYet("--autopilot-skill");
-  if (!aReserved.mLogEvents.empty()) return NotYet("--log-events");
 
   // The folder of settings, analytics and reminders; a --data-dir that cannot be made is an error.
   if (!DataFolder::Use(aDataDir) && !aDataDir.empty()) return 2;
+  if (!aReserved.mLogEvents.empty() && !EventLog::Open(aReserved.mLogEvents)) {
+    fmt::print(stderr, "vexhurl: cannot write the event log \"{}\"\n", aReserved.mLogEvents);
+    return 2;
+  }
   if (aSeed) Random::Seed(*aSeed);
   aBenchOptions.mSeed = aSeed ? static_cast<unsigned>(*aSeed) : 7u;
 
