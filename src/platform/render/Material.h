@@ -37,7 +37,8 @@ class Material {
         .Field("mGloss", &Material::mGloss)
         .Field("mRim", &Material::mRim)
         .Field("mEmission", &Material::mEmission)
-        .Field("mDoubleSided", &Material::mDoubleSided);
+        .Field("mDoubleSided", &Material::mDoubleSided)
+        .Field("mWorldUv", &Material::mWorldUv);
   }
 
   Color mColor = Color::White();
@@ -51,6 +52,9 @@ class Material {
   float mRim = 0.0f;          ///< 0..1 brightening at grazing angles (a soft outline)
   Color mEmission = Color::Clear();  ///< added light, independent of the sun
   bool mDoubleSided = false;  ///< draw back faces too
+  /// Texture placed by world x and z (mTiling repeats per world unit): floors made of several
+  /// pieces then show one seamless surface.
+  bool mWorldUv = false;
 
  private:
   std::string mName;

@@ -321,6 +321,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     Material& aMaterial = mItems[aBegin].mMaterial ? *mItems[aBegin].mMaterial : aDefault;
     s.Set("uColor", aMaterial.mColor);
     s.Set("uLit", aMaterial.mLit ? 1 : 0);
+    s.Set("uWorldUv", aMaterial.mWorldUv ? 1 : 0);
     s.Set("uGloss", aMaterial.mGloss);
     s.Set("uRim", aMaterial.mRim);
     s.Set("uEmission", ToVec(aMaterial.mEmission) * aMaterial.mEmission.a);

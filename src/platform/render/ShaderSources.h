@@ -25,6 +25,7 @@ uniform float uGloss;
 uniform float uRim;
 uniform vec3 uEmission;
 uniform int uLit;
+uniform int uWorldUv;
 uniform float uFogDensity;
 out vec2 vUv;
 out vec4 vTint;
@@ -34,7 +35,8 @@ out float vFog;
 void main() {
   mat4 aModel = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 aWorld = aModel * vec4(aPosition, 1.0);
-  vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvTransform.xy + uUvTransform.zw;
+  vec2 aUvIn = uWorldUv == 1 ? vec2(aWorld.x, -aWorld.z) : vec2(aUv.x, 1.0 - aUv.y);
+  vUv = aUvIn * uUvTransform.xy + uUvTransform.zw;
   vTint = aTint;
   vec3 aToEye = normalize(uCameraPosition - aWorld.xyz);
   if (uLit == 1) {
