@@ -178,7 +178,8 @@ void Renderer::DrawFrame(Scene& pScene) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   // Cameras in depth order; the first clears to the background.
-  std::vector<Camera*> aCameras = Camera::AllCameras();
+  std::vector<Camera*>& aCameras = mCameras;  // kept between frames: no allocation once warm
+  aCameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
   std::stable_sort(aCameras.begin(), aCameras.end(), [](Camera* a, Camera* b) { return a->mDepth < b->mDepth; });
   const Color aBackground = pScene.GetSettings().mBackground;
   if (aCameras.empty() || !aCameras.front()->mUseSceneBackground || aCameras.front()->mClearDepthOnly) {

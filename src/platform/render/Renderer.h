@@ -85,6 +85,7 @@ class Renderer : public FrameSystem {
   std::vector<OverlayPainter*> mOverlays;
   Draw2D mOverlay;
 
+  std::vector<Camera*> mCameras;
   std::vector<Item> mItems;
   std::vector<InstanceData> mInstances;
   std::vector<InstanceData> mRun;

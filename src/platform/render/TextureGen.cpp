@@ -290,8 +290,8 @@ const std::vector<std::string>& TextureGen::IconNames() {
   return aNames;
 }
 
-bool TextureGen::Make(const std::string& pSpec, Image& pOut) {
-  const std::vector<std::string> a = Split(pSpec, ':');
+bool TextureGen::Make(const std::string& pRecipe, Image& pOut) {
+  const std::vector<std::string> a = Split(pRecipe, ':');
   if (a.empty()) return false;
   const std::string& aKind = a[0];
   auto aColor = [&](std::size_t i, Color pDefault) {

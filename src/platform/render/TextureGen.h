@@ -17,7 +17,7 @@ class TextureGen {
   };
   /// Makes the picture a generator name describes (the part of a texture name before and after
   /// the first ':'); false when the name is unknown or malformed.
-  static bool Make(const std::string& pSpec, Image& pOut);
+  static bool Make(const std::string& pRecipe, Image& pOut);
   /// The icon names "icon:NAME" accepts.
   static const std::vector<std::string>& IconNames();
   /// "#RRGGBB" or "#RRGGBBAA"; false when malformed.

@@ -27,8 +27,8 @@ Graphic* Button::TargetGraphic() const {
 bool Button::InteractableInHierarchy() const {
   if (!mInteractable || !IsActiveAndEnabled()) return false;
   for (const SceneObject* o = &GetObject(); o; o = o->Parent())
-    for (const WidgetGroup* g : o->GetComponents<WidgetGroup>())
-      if (g->Enabled() && !g->mInteractable) return false;
+    for (const auto& c : o->Components())
+      if (const auto* g = dynamic_cast<const WidgetGroup*>(c.get()); g && g->Enabled() && !g->mInteractable) return false;
   return true;
 }
 

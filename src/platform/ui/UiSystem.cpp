@@ -178,16 +178,19 @@ void UiSystem::AfterRoutines() { Gui::RunPass(); }
 
 void UiSystem::PaintObject(SceneObject& o, const RectTransform::Frame& f, float pAlpha, Draw2D& pList) {
   if (!o.ActiveInHierarchy()) return;
+  // One pass over the components (no lists made per frame): groups, the mask, then graphics.
   float a = pAlpha;
-  for (const WidgetGroup* g : o.GetComponents<WidgetGroup>())
-    if (g->Enabled()) a *= g->mAlpha;
+  const Mask* aMask = nullptr;
+  for (const auto& c : o.Components()) {
+    if (const auto* g = dynamic_cast<const WidgetGroup*>(c.get()); g && g->Enabled()) a *= g->mAlpha;
+    if (const auto* m = dynamic_cast<const Mask*>(c.get()); m && m->IsActiveAndEnabled()) aMask = m;
+  }
   if (a <= 0.001f) return;
   const Rect aScreen = f.ScreenRect();
-  const Mask* aMask = o.GetComponent<Mask>();
-  const bool aMasked = aMask && aMask->IsActiveAndEnabled();
+  const bool aMasked = aMask != nullptr;
   if (!aMasked || aMask->mShowMaskGraphic)
-    for (Graphic* g : o.GetComponents<Graphic>())
-      if (g->IsActiveAndEnabled()) g->Paint(pList, aScreen, f.mScale.y, a);
+    for (const auto& c : o.Components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActiveAndEnabled()) g->Paint(pList, aScreen, f.mScale.y, a);
   if (aMasked) pList.PushClip(aScreen);
   for (std::size_t i = 0; i < o.ChildCount(); ++i) {
     SceneObject& c = *o.GetChild(i);
