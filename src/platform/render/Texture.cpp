@@ -158,7 +158,8 @@ void Texture::Bind(int pUnit) {
     mDirtyBegin = mDirtyEnd = 0;
     const bool aMips = mMipmaps && mWidth > 1 && mHeight > 1;
     if (aMips) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, aMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    // One mip level at a time: half the texel reads of blending two, and the same look on a court.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, aMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint aWrap = mRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, aWrap);
