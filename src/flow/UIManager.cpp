@@ -1,25 +1,464 @@
 #include "flow/UIManager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ball/BallManagement.h"
+#include "bots/BotDifficultySettings.h"
+#include "core/PlayerCoordinator.h"
+#include "flow/PseudoNetworkScript.h"
+#include "flow/TimerScript.h"
 #include "platform/io/ComponentRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiActions.h"
+#include "powers/AnimationManager.h"
+#include "powers/AudioManager.h"
+#include "powers/FXManager.h"
+#include "powers/PowerSpawnManager.h"
+#include "progression/LeagueHandler.h"
+#include "platform/store/SettingsStore.h"
+#include "progression/PlayerPrefHandler.h"
+#include "services/AnalyticsManager.h"
+#include "services/EventLog.h"
 
 namespace vx {
 
 VX_REGISTER_COMPONENT(UIManager);
+VX_REGISTER_UI_ACTION(UIManager, StartLeagueGame);
+VX_REGISTER_UI_ACTION(UIManager, StartDeathMatchGame);
+VX_REGISTER_UI_ACTION(UIManager, StartOneVOneGame);
+VX_REGISTER_UI_ACTION(UIManager, GoToMainMenu);
+VX_REGISTER_UI_ACTION(UIManager, ReloadScene);
+VX_REGISTER_UI_ACTION(UIManager, OpenStore);
+VX_REGISTER_UI_ACTION(UIManager, CloseStore);
+VX_REGISTER_UI_ACTION(UIManager, GameType);
+
+namespace {
+
+using GameMode = GameModeHandler::GameMode;
+using SoundId = AudioManager::SoundId;
+
+constexpr int kBlue = 0;
+constexpr int kRed = 1;
+constexpr float kSignSeconds = 1.0f;
+constexpr float kBoardWait = 3.0f;
+constexpr float kRowSeconds = 0.3f;
+constexpr float kPulseSeconds = 0.5f;
+
+void SetActive(const Ref<SceneObject>& pObject, bool pActive) {
+  if (SceneObject* o = pObject.Get()) o->SetActive(pActive);
+}
+
+void SetLabel(const Ref<Text>& pLabel, const std::string& pText) {
+  if (Text* t = pLabel.Get()) t->SetText(pText);
+}
+
+Text* ChildText(SceneObject& pRow, const char* pName) {
+  SceneObject* aChild = pRow.FindChild(pName);
+  return aChild ? aChild->GetComponent<Text>() : nullptr;
+}
+
+/// Two decimals, as the statistics panel shows ratios; an infinite ratio reads as such.
+std::string TwoDecimals(float pValue) {
+  if (std::isinf(pValue)) return pValue > 0 ? "\u221E" : "-\u221E";
+  return fmt::format("{:.2f}", pValue);
+}
+
+const char* ModeName(GameMode pMode) {
+  for (const auto& [aName, aValue] : EnumNames<GameMode>::kValues)
+    if (aValue == pMode) return aName;
+  return "";
+}
+
+PlayerStats::PlayerProfile* Human() {
+  PlayerStats* aRoster = PlayerStats::mInstance.Get();
+  if (!aRoster) return nullptr;
+  auto it = aRoster->mPlayerProfileAccessor.find(0);
+  return it == aRoster->mPlayerProfileAccessor.end() ? nullptr : it->second;
+}
+
+void SetAnchoredY(const Ref<RectTransform>& pRect, float pY) {
+  if (RectTransform* r = pRect.Get()) r->SetAnchoredPosition({r->AnchoredPosition().x, pY});
+}
+
+}  // namespace
+
+void UIManager::PlayerStatInfo::DescribeFields(FieldTable<PlayerStatInfo>& pTable) {
+  pTable.Field("mAverageRank", &PlayerStatInfo::mAverageRank)
+      .Field("mKDRatio", &PlayerStatInfo::mKDRatio)
+      .Field("mWLRatio", &PlayerStatInfo::mWLRatio)
+      .Field("mPlayedCount", &PlayerStatInfo::mPlayedCount)
+      .Field("mKillCount", &PlayerStatInfo::mKillCount)
+      .Field("mWonCount", &PlayerStatInfo::mWonCount);
+}
 
 void UIManager::DescribeFields(FieldTable<UIManager>& pTable) {
-  pTable.Field("mTextPlayerPoints", &UIManager::mTextPlayerPoints)
-      .Field("mTextPlayerHits", &UIManager::mTextPlayerHits);
+  pTable.Field("mTextGameOverText", &UIManager::mTextGameOverText)
+      .Field("mSpawnCardPanel", &UIManager::mSpawnCardPanel)
+      .Field("mBlueWonImage", &UIManager::mBlueWonImage)
+      .Field("mRedWonImage", &UIManager::mRedWonImage)
+      .Field("mFireWorks", &UIManager::mFireWorks)
+      .Field("mLeaderboardObject", &UIManager::mLeaderboardObject)
+      .Field("mJoystick", &UIManager::mJoystick)
+      .Field("mGameOverCaption", &UIManager::mGameOverCaption)
+      .Field("mCoinsEarnedText", &UIManager::mCoinsEarnedText)
+      .Field("mMainCamera", &UIManager::mMainCamera)
+      .Field("mTopViewCamera", &UIManager::mTopViewCamera)
+      .Field("mSideViewCameraLeft", &UIManager::mSideViewCameraLeft)
+      .Field("mSideViewCameraRight", &UIManager::mSideViewCameraRight)
+      .Field("mScoreBoard", &UIManager::mScoreBoard)
+      .Field("mHighlightedAreas", &UIManager::mHighlightedAreas)
+      .Field("mTopDownUI", &UIManager::mTopDownUI)
+      .Field("mTextRedPoints", &UIManager::mTextRedPoints)
+      .Field("mTextBluePoints", &UIManager::mTextBluePoints)
+      .Field("mTextPlayerPoints", &UIManager::mTextPlayerPoints)
+      .Field("mTextPlayerHits", &UIManager::mTextPlayerHits)
+      .Field("mPlayerCoins", &UIManager::mPlayerCoins)
+      .Field("mPlayerTrophies", &UIManager::mPlayerTrophies)
+      .Field("mPlayerLevel", &UIManager::mPlayerLevel)
+      .Field("mUITextRedPoints", &UIManager::mUITextRedPoints)
+      .Field("mUITextBluePoints", &UIManager::mUITextBluePoints)
+      .Field("mGameCheck", &UIManager::mGameCheck)
+      .Field("mStoreScreen", &UIManager::mStoreScreen)
+      .Field("mPlayLabel", &UIManager::mPlayLabel)
+      .Field("mPlayButton", &UIManager::mPlayButton)
+      .Field("mPlayerStatInfo", &UIManager::mPlayerStatInfo)
+      .Field("mRoundGameCheck", &UIManager::mRoundGameCheck)
+      .Field("mPracticSceneBuildIndex", &UIManager::mPracticSceneBuildIndex)
+      .Field("mPlayeSceneBuildIndex", &UIManager::mPlayeSceneBuildIndex);
 }
 
 void UIManager::Awake() {
   if (!mInstance) mInstance = this;
 }
 
-void UIManager::GameOver(int /*pSide*/) {}
+void UIManager::Start() {
+  if (GameModeHandler::mGameMode != GameMode::PracticeMode) {
+    if (AnalyticsManager* aAnalytics = AnalyticsManager::mInstance.Get()) aAnalytics->StartGame();
+  } else {
+    PracticeGameUISet();
+  }
+  ChangeCameraPerspective();
+}
 
-void UIManager::RoundOver(int /*pWinningTeam*/) {}
+// ---- The end of a match ----
 
-void UIManager::UpdatePlayerPoints() {}
+void UIManager::RoundOver(int pSide) {
+  if (GameModeHandler::GetRespawnCondition()) return;
+  if (mEndReason.empty()) mEndReason = "eliminated";
+  GameOver(pSide);
+}
+
+void UIManager::GameOver(int pSide) {
+  if (mGameOver || mEnding) return;
+  mEnding = true;
+  const PlayerStats* aRoster = PlayerStats::mInstance.Get();
+  if (aRoster)
+    for (const auto& aProfile : aRoster->mPlayerProfiles) SetActive(aProfile.mPlayer, false);
+  if (const BallManagement* aBalls = BallManagement::mInstance.Get())
+    for (const auto& aBall : aBalls->mBallProfiles) SetActive(aBall.mMainBallObject, false);
+
+  SetActive(mTextGameOverText, true);
+  AudioManager::Play(SoundId::EndMusic);
+
+  // The power-button bar; the matchmaking screen holds the same object.
+  if (const PseudoNetworkScript* aNetwork = PseudoNetworkScript::mInstance.Get()) SetActive(aNetwork->mPowerButtons, false);
+  if (TimerScript* aTimer = TimerScript::mInstance.Get()) aTimer->DeactivateTimer();
+  if (FXManager* aFx = FXManager::mInstance.Get()) aFx->DisablePointer();
+
+  const bool aBlueWon = pSide == kBlue;
+  if (SceneObject* aSign = mTextGameOverText.Get(); aSign && aSign->ChildCount() > 0)
+    if (Image* aPicture = aSign->GetChild(0)->GetComponent<Image>()) aPicture->SetSprite(aBlueWon ? mBlueWonImage : mRedWonImage);
+  SetLabel(mGameOverCaption, aBlueWon ? "BLUE TEAM WINS!" : "RED TEAM WINS!");
+  if (AnimationManager* aAudience = AnimationManager::mInstance.Get()) {
+    aAudience->CheerAudience(aBlueWon ? kBlue : kRed);
+    aAudience->MournAudience(aBlueWon ? kRed : kBlue);
+  }
+  AudioManager::Play(aBlueWon ? SoundId::Applause : SoundId::Boo);
+  if (PlayerPrefHandler* aPrefs = PlayerPrefHandler::mInstance.Get()) aPrefs->SetUpWinLossRatio(aBlueWon ? 1 : 0);
+  const int aCoins = HandleRewards(aBlueWon);
+  const int aStatus = aBlueWon ? 2 : 3;
+  const PlayerProfile* aHuman = Human();
+  const int aPoints = aHuman ? aHuman->mPlayerPoints : 0;
+  if (AnalyticsManager* aAnalytics = AnalyticsManager::mInstance.Get()) {
+    aAnalytics->FinishAnalytics("GameMode", ModeName(GameModeHandler::mGameMode), aPoints, aStatus);
+    const BotDifficultySettings* aDifficulty = aRoster ? aRoster->mBotDifficultySetting.Get() : nullptr;
+    const int aLevel = aDifficulty ? aDifficulty->mLastLevel : 0;
+    aAnalytics->FinishAnalytics(std::string(AnalyticsManager::mBotLevel) + std::to_string(aLevel), "Played", aPoints, aStatus);
+  }
+
+  mRewardedCoins = aCoins;
+  mWinningTeam = pSide;
+  if (mEndReason.empty())
+    mEndReason = GameModeHandler::OneVOneWinner(mBluePointsValue, mRedPointsValue) >= 0 ? "points" : "called";
+  EventLog::Write("game_over", {{"winner", aBlueWon ? "blue" : "red"},
+                                {"reason", mEndReason},
+                                {"blue", mBluePointsValue},
+                                {"red", mRedPointsValue},
+                                {"coins", aCoins}});
+
+  if (SceneObject* aSign = mTextGameOverText.Get()) {
+    Tween::Scale(*aSign, Vec3::One(), kSignSeconds);
+    Tween::Rotate(*aSign, {360, 360, 360}, kSignSeconds);
+  }
+  mGameOver = true;
+  mEnding = false;
+  StopRoutine(mLeaderboardRoutine);
+  mLeaderboardRoutine = StartRoutine(ShowLeaderBoards());
+}
+
+int UIManager::HandleRewards(bool pVictory) {
+  int aCoins = pVictory ? Random::Range(40, 60) : Random::Range(8, 18);
+  if (const PlayerProfile* aHuman = Human(); aHuman && aHuman->mPlayerPoints > 0) aCoins += kCoinsPerPoint * aHuman->mPlayerPoints;
+  const int32_t aBalance = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerCoinPrefs) + aCoins;
+  if (PlayerPrefHandler* aPrefs = PlayerPrefHandler::mInstance.Get()) aPrefs->SetPrefInt(PlayerPrefHandler::mPlayerCoinPrefs, aBalance);
+  return aCoins;
+}
+
+std::string UIManager::RankStringSetter(int pRank) {
+  const char* aSuffix = pRank == 1 ? "st" : pRank == 2 ? "nd" : pRank == 3 ? "rd" : "th";
+  return std::to_string(pRank) + aSuffix;
+}
+
+void UIManager::CalculateRank(SceneObject* aNameList, int pWinningTeam, int& aPlayerPoints,
+                              std::vector<PlayerProfile*>& aPlayerList, int& aPlayerRank) {
+  aPlayerPoints = 0;
+  aPlayerList.clear();
+  if (PlayerStats* aRoster = PlayerStats::mInstance.Get())
+    for (PlayerProfile& aProfile : aRoster->mPlayerProfiles) aPlayerList.push_back(&aProfile);
+  std::stable_sort(aPlayerList.begin(), aPlayerList.end(),
+                   [](const PlayerProfile* a, const PlayerProfile* b) { return a->mPlayerPoints > b->mPlayerPoints; });
+  aPlayerRank = 0;
+  const std::size_t aRows = aNameList ? aNameList->ChildCount() : 0;
+  for (std::size_t i = 0; i < aPlayerList.size() && i < aRows; ++i) {
+    PlayerProfile& aProfile = *aPlayerList[i];
+    SceneObject& aRow = *aNameList->GetChild(i);
+    const int aRank = static_cast<int>(i) + 1;
+    const bool aIsHuman = aProfile.mPlayerID == 0;
+    if (aIsHuman) {
+      if (PlayerPrefHandler* aPrefs = PlayerPrefHandler::mInstance.Get()) aPrefs->SetupAverageRank(aRank, pWinningTeam);
+      aPlayerPoints = aProfile.mPlayerPoints;
+      aPlayerRank = aRank;
+      mPlayerPanelDisplay = aRow.GetComponent<RectTransform>();
+    }
+    if (Text* t = ChildText(aRow, "Rank")) t->SetText(RankStringSetter(aRank));
+    if (Text* t = ChildText(aRow, "Name")) {
+      t->SetText(PseudoNetworkScript::ShownName(aProfile.mName, aProfile.mPlayerID));
+      if (aIsHuman) {
+        t->SetColor(aProfile.mPlayerColor);
+        t->SetBold(true);
+        t->SetUnderline(true);
+      }
+    }
+    if (Text* t = ChildText(aRow, "Points")) t->SetText(std::to_string(aProfile.mPlayerPoints));
+    if (Text* t = ChildText(aRow, "Kills")) t->SetText(std::to_string(aProfile.mPlayerKillPoints));
+    if (Text* t = ChildText(aRow, "Deaths")) t->SetText(std::to_string(aProfile.mPlayerHitPoints));
+    if (SceneObject* aFlagObject = aRow.FindChild("Flag"))
+      if (Image* aFlag = aFlagObject->GetComponent<Image>()) aFlag->SetColor(aProfile.mTeamColor);
+  }
+}
+
+Routine UIManager::ShowLeaderBoards() {
+  SetActive(mJoystick, false);
+  SceneObject* aBoard = mLeaderboardObject.Get();
+  SceneObject* aPanel = aBoard && aBoard->ChildCount() > 0 ? aBoard->GetChild(0) : nullptr;
+  Ref<SceneObject> aNameList = aPanel ? aPanel->Find("Scroll View/Viewport/NameDisplay") : nullptr;
+  Ref<SceneObject> aMask = aPanel ? aPanel->Find("Scroll View/Viewport") : nullptr;
+  int aPoints = 0;
+  int aRank = 0;
+  CalculateRank(aNameList.Get(), mWinningTeam, aPoints, mRanking, aRank);
+  mPlayerPlace = 0;
+  nlohmann::json aRows = nlohmann::json::array();
+  for (std::size_t i = 0; i < mRanking.size(); ++i) {
+    const PlayerProfile& p = *mRanking[i];
+    if (p.mPlayerID == 0) mPlayerPlace = static_cast<int>(i) + 1;
+    aRows.push_back({{"rank", i + 1}, {"player", p.mPlayerID}, {"team", p.mTeam}, {"name", p.mName},
+                     {"points", p.mPlayerPoints}, {"kills", p.mPlayerKillPoints}, {"deaths", p.mPlayerHitPoints}});
+  }
+  EventLog::Write("ranking", {{"rows", aRows}});
+  if (AnalyticsManager* aAnalytics = AnalyticsManager::mInstance.Get()) aAnalytics->SetupPlayerPoints(aPoints, aRank);
+  SetLabel(mCoinsEarnedText, "+" + std::to_string(mRewardedCoins));
+  co_await WaitSeconds(kBoardWait);
+
+  int aTrophies = 0;
+  if (LeagueHandler* aLeague = LeagueHandler::mInstance.Get())
+    aTrophies = aLeague->SetTrophies(aRank, mWinningTeam, static_cast<int>(mRanking.size()));
+  if (FXManager* aFx = FXManager::mInstance.Get()) aFx->ShowCurrency(mRewardedCoins, aTrophies);
+  const bool aBlueWon = mWinningTeam == kBlue;
+  if (aBlueWon && GameModeHandler::mGameMode != GameMode::DeathMatchMode) {
+    SetActive(mSpawnCardPanel, true);
+    if (PowerSpawnManager* aCards = PowerSpawnManager::mInstance.Get()) aCards->SpawnDisplay();
+  }
+
+  SetActive(mTextGameOverText, false);
+  if (SceneObject* aLiveBoard = mLeaderboardObject.Get()) {
+    aLiveBoard->SetActive(true);
+    if (aLiveBoard->ChildCount() > 0) Tween::Scale(*aLiveBoard->GetChild(0), Vec3::One(), 1.0f).SetEase(Ease::OutBounce);
+  }
+  if (aBlueWon)
+    if (SceneObject* aFireworks = mFireWorks.Get()) {
+      aFireworks->SetActive(true);
+      for (std::size_t i = 0; i < aFireworks->ChildCount(); ++i)
+        if (ParticleEffect* aEffect = aFireworks->GetChild(i)->GetComponent<ParticleEffect>()) {
+          aEffect->Clear(true);
+          aEffect->Play(true);
+        }
+    }
+
+  for (std::size_t i = 0; i < mRanking.size(); ++i) {
+    SceneObject* aList = aNameList.Get();
+    if (!aList || i >= aList->ChildCount()) break;
+    SceneObject& aRow = *aList->GetChild(i);
+    aRow.SetActive(true);
+    Tween::Scale(aRow, Vec3::One(), kRowSeconds);
+    co_await WaitSeconds(kRowSeconds);
+  }
+
+  // Bring the human player's row into view when it lies below the visible part of the list.
+  const RectTransform* aRow = mPlayerPanelDisplay.Get();
+  const SceneObject* aMaskObject = aMask.Get();
+  const RectTransform* aMaskRect = aMaskObject ? aMaskObject->GetComponent<RectTransform>() : nullptr;
+  if (aRow && aMaskRect && aNameList) {
+    const float aY = aRow->AnchoredPosition().y + aRow->GetTransform().LocalPosition().y;
+    const Vec2 aSize = aMaskRect->Size();
+    const Vec2 aPivot = aMaskRect->Pivot();
+    const Rect aLocal{-aPivot.x * aSize.x, -aPivot.y * aSize.y, aSize.x, aSize.y};
+    if (!aLocal.Contains({0, aY})) Tween::MoveLocalY(*aNameList.Get(), -(aY + aSize.y * 0.5f), kRowSeconds);
+  }
+  mLeaderboardShown = true;
+}
+
+void UIManager::AddTrophyCoins(int pMultiplier) {
+  SettingsStore& aStore = SettingsStore::Instance();
+  const int32_t aTrophies = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mTrophies);
+  const int32_t aCoins = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerCoinPrefs);
+  aStore.SetInt(PlayerPrefHandler::mTrophies, aTrophies + pMultiplier);
+  aStore.SetInt(PlayerPrefHandler::mPlayerCoinPrefs, aCoins + pMultiplier);
+  aStore.SetInt(PlayerPrefHandler::mPlayerLevel, 1);
+  PracticeGameUISet();
+}
+
+// ---- Screens and scene changes ----
+
+void UIManager::StartMode(GameMode pMode) {
+  GameModeHandler::SetGameMode(pMode);
+  if (AnalyticsManager* aAnalytics = AnalyticsManager::mInstance.Get()) aAnalytics->StartAnalytics("GameMode");
+  SceneManager::Instance().LoadSceneAsync(mPlayeSceneBuildIndex);
+}
+
+void UIManager::StartLeagueGame() { StartMode(GameMode::LeagueMode); }
+void UIManager::StartDeathMatchGame() { StartMode(GameMode::DeathMatchMode); }
+void UIManager::StartOneVOneGame() { StartMode(GameMode::OneVOneMode); }
+
+void UIManager::GoToMainMenu() {
+  GameModeHandler::SetGameMode(GameMode::PracticeMode);
+  SceneManager::Instance().LoadSceneAsync(mPracticSceneBuildIndex);
+}
+
+void UIManager::ReloadScene() { SceneManager::Instance().LoadSceneAsync(GetScene().BuildIndex()); }
+
+void UIManager::UpdatePlayerPoints() {
+  const std::string aRed = std::to_string(mRedPointsValue);
+  const std::string aBlue = std::to_string(mBluePointsValue);
+  SetLabel(mTextRedPoints, aRed);
+  SetLabel(mUITextRedPoints, aRed);
+  SetLabel(mTextBluePoints, aBlue);
+  SetLabel(mUITextBluePoints, aBlue);
+}
+
+void UIManager::SwitchUI(int pId) {
+  if (const PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get(); aCoordinator && aCoordinator->mPractice) return;
+  SetActive(mTopDownUI, pId == 1);
+  SetActive(mScoreBoard, pId != 1);
+}
+
+void UIManager::OpenStore() {
+  SetActive(mStoreScreen, true);
+  SetActive(mJoystick, false);
+  if (PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get()) aCoordinator->AccessTutSteps(5);
+}
+
+void UIManager::CloseStore() {
+  SetActive(mStoreScreen, false);
+  SetActive(mJoystick, true);
+  if (PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get()) aCoordinator->AccessTutSteps(6);
+}
+
+void UIManager::GameType() {
+  SetLabel(mGameCheck, mRoundGameCheck ? "Round Less" : "Round Game");
+  mRoundGameCheck = false;
+}
+
+void UIManager::DeactivateUIForIpad() {
+  Camera* aLeft = mSideViewCameraLeft.Get();
+  Camera* aRight = mSideViewCameraRight.Get();
+  if (!aLeft || !aRight) return;
+  aLeft->GetObject().SetActive(false);
+  aRight->GetObject().SetActive(false);
+}
+
+void UIManager::PracticeGameUISet() {
+  for (const auto& aArea : mHighlightedAreas)
+    if (aArea) StartRoutine(BounceRoutine(aArea));
+  SetLabel(mPlayerStatInfo.mAverageRank, TwoDecimals(PlayerPrefHandler::GetPrefFloat(PlayerPrefHandler::mAverageRankId)));
+  SetLabel(mPlayerStatInfo.mKDRatio, TwoDecimals(PlayerPrefHandler::GetPrefFloat(PlayerPrefHandler::mKillDeathRatioId)));
+  SetLabel(mPlayerStatInfo.mWLRatio, TwoDecimals(PlayerPrefHandler::GetPrefFloat(PlayerPrefHandler::mWinLossRatioId)));
+  SetLabel(mPlayerStatInfo.mKillCount, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerKills)));
+  SetLabel(mPlayerStatInfo.mPlayedCount, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mMatchesPlayed)));
+  SetLabel(mPlayerStatInfo.mWonCount, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mMatchWins)));
+  SetLabel(mPlayerCoins, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerCoinPrefs)));
+  SetLabel(mPlayerTrophies, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mTrophies)));
+  SetLabel(mPlayerLevel, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerLevel)));
+}
+
+Routine UIManager::BounceRoutine(Ref<RectTransform> pArea) {
+  const RectTransform* aStart = pArea.Get();
+  if (!aStart) co_return;
+  const Vec3 aScale = aStart->GetTransform().LocalScale();
+  while (true) {
+    RectTransform* aArea = pArea.Get();
+    if (!aArea) co_return;
+    Tween::Scale(aArea->GetObject(), aScale * 1.05f, kPulseSeconds);
+    co_await WaitSeconds(kPulseSeconds);
+    aArea = pArea.Get();
+    if (!aArea) co_return;
+    Tween::Scale(aArea->GetObject(), aScale * 0.95f, kPulseSeconds);
+    co_await WaitSeconds(kPulseSeconds);
+  }
+}
+
+bool UIManager::IsTabletAspect(int pWidth, int pHeight) {
+  if (pHeight <= 0) return false;
+  const float aAspect = static_cast<float>(pWidth) / static_cast<float>(pHeight);
+  return aAspect > kTabletAspectLow && static_cast<double>(aAspect) < kTabletAspectHigh;
+}
+
+void UIManager::ChangeCameraPerspective() {
+  Camera* aMain = mMainCamera.Get();
+  if (!aMain) return;
+  if (!IsTabletAspect(Screen::Width(), Screen::Height())) return;
+  Transform& aTransform = aMain->GetTransform();
+  aTransform.SetPosition({6.89f, 7.37f, 0});
+  aTransform.SetLocalEulerAngles({37.8f, -90, 0});
+  if (Camera* aTop = mTopViewCamera.Get()) aTop->SetFieldOfView(70);
+  mIpadMode = true;
+  DeactivateUIForIpad();
+  if (SceneObject* aTopDown = mTopDownUI.Get())
+    if (RectTransform* aRect = aTopDown->GetComponent<RectTransform>()) aRect->SetAnchoredPosition({aRect->AnchoredPosition().x, -140});
+  if (GameModeHandler::mGameMode == GameMode::PracticeMode) {
+    SetAnchoredY(mPlayButton, -100);
+    SetAnchoredY(mPlayLabel, 0);
+  }
+}
 
 }  // namespace vx

@@ -1,38 +1,163 @@
 #pragma once
-// UIManager: the match screens, the end of a match and its rewards. So far it holds only the match
-// state, the two screen labels ball play writes, and the operations that other components already
-// call; the rest is still to come.
+// UIManager: the match interface of a scene. It ends a match (hides the court, shows the winner,
+// pays the coins, ranks every player and shows the leaderboard row by row), keeps the score labels,
+// lays out the screens for tablet-shaped displays, fills the practice screen, and changes scenes
+// to start a game mode, return to the main menu or play again.
+#include <string>
+#include <vector>
+
+#include "core/GameModeHandler.h"
+#include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
+#include "platform/render/Texture.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
 namespace vx {
 
+class Camera;
+class RectTransform;
 class Text;
 
 class UIManager : public Component {
  public:
+  using PlayerProfile = PlayerStats::PlayerProfile;
+
+  /// The statistics panel of the practice screen; every label may be absent.
+  struct PlayerStatInfo {
+    Ref<Text> mAverageRank;
+    Ref<Text> mKDRatio;
+    Ref<Text> mWLRatio;
+    Ref<Text> mPlayedCount;
+    Ref<Text> mKillCount;
+    Ref<Text> mWonCount;
+    static void DescribeFields(FieldTable<PlayerStatInfo>& pTable);
+  };
+
+  /// Coins of a match: a random base from [40, 60) for a win and [8, 18) otherwise, plus this
+  /// many per point when the human player's points are positive.
+  static constexpr int kCoinsPerPoint = 12;
+  /// The open range of aspects (width / height) laid out for tablets: 4:3 falls inside.
+  static constexpr double kTabletAspectLow = 1.2;
+  static constexpr double kTabletAspectHigh = 1.35;
+
+  /// The first instance created; a later scene's instance takes over once it is gone.
   static inline Ref<UIManager> mInstance;
 
+  // ---- The end of a match (set in the scene) ----
+  /// The game-over sign; its first child's image shows the winner's picture.
+  Ref<SceneObject> mTextGameOverText;
+  /// The power card reward panel.
+  Ref<SceneObject> mSpawnCardPanel;
+  /// The winner's picture per team.
+  TexturePtr mBlueWonImage;
+  TexturePtr mRedWonImage;
+  /// Fireworks; each child may carry a particle effect.
+  Ref<SceneObject> mFireWorks;
+  /// The leaderboard; its first child holds "Scroll View/Viewport" (a mask) whose child
+  /// "NameDisplay" holds one row object per rank.
+  Ref<SceneObject> mLeaderboardObject;
+  /// The on-screen joystick.
+  Ref<SceneObject> mJoystick;
+  /// Optional: the sign's caption naming the winning team, and the coins earned on the leaderboard.
+  Ref<Text> mGameOverCaption;
+  Ref<Text> mCoinsEarnedText;
+
+  // ---- Match state ----
   /// The match has ended; goes from false to true once per scene.
   bool mGameOver = false;
   /// Team points: a hit on a Red player scores for Blue and the reverse.
   int mRedPointsValue = 0;
   int mBluePointsValue = 0;
-  /// Screen labels with the human player's points and the times the human player was hit.
+  int mWinningTeam = 0;
+  int mRewardedCoins = 0;
+  /// The human player's leaderboard row.
+  Ref<RectTransform> mPlayerPanelDisplay;
+  /// Why the match ended ("eliminated", "time", "points"), for the event log; a caller may set it
+  /// just before GameOver.
+  std::string mEndReason;
+  /// The ranking of the last CalculateRank: profiles (owned by the roster), the human player's
+  /// 1-based place in it (0 before), and whether the leaderboard routine has finished.
+  std::vector<PlayerProfile*> mRanking;
+  int mPlayerPlace = 0;
+  bool mLeaderboardShown = false;
+  RoutineHandle mLeaderboardRoutine;
+
+  // ---- Screens (set in the scene) ----
+  Ref<Camera> mMainCamera;
+  Ref<Camera> mTopViewCamera;
+  Ref<Camera> mSideViewCameraLeft;
+  Ref<Camera> mSideViewCameraRight;
+  Ref<SceneObject> mScoreBoard;
+  bool mIpadMode = false;
+  std::vector<Ref<RectTransform>> mHighlightedAreas;
+  Ref<SceneObject> mTopDownUI;
+  Ref<Text> mTextRedPoints;
+  Ref<Text> mTextBluePoints;
+  /// The human player's points and the times the human player was hit (written by ball play).
   Ref<Text> mTextPlayerPoints;
   Ref<Text> mTextPlayerHits;
+  Ref<Text> mPlayerCoins;
+  Ref<Text> mPlayerTrophies;
+  Ref<Text> mPlayerLevel;
+  Ref<Text> mUITextRedPoints;
+  Ref<Text> mUITextBluePoints;
+  Ref<Text> mGameCheck;
+  Ref<SceneObject> mStoreScreen;
+  Ref<RectTransform> mPlayLabel;
+  Ref<RectTransform> mPlayButton;
+  PlayerStatInfo mPlayerStatInfo;
+  bool mRoundGameCheck = true;
+  int mPracticSceneBuildIndex = 0;
+  int mPlayeSceneBuildIndex = 1;
 
-  /// Ends the match with winning team pSide (0 Blue, 1 Red).
+  // ---- The end of a match ----
+  /// A team has nobody left in play; pSide (0 Blue, 1 Red) wins unless out players come back.
+  void RoundOver(int pSide);
+  /// Ends the match with winning team pSide; a second call in the same scene does nothing.
   void GameOver(int pSide);
-  /// A team has nobody left in play; pWinningTeam is the other team (0 Blue, 1 Red).
-  void RoundOver(int pWinningTeam);
-  /// Refreshes the screen's points display after a hit.
+  /// Pays the human player's coins of the match into the persisted balance and returns them.
+  int HandleRewards(bool pVictory);
+  /// Ranks every profile by points (stable: ties keep the roster's order) and fills the rows under
+  /// aNameList; players beyond the last row are ranked but not shown.
+  void CalculateRank(SceneObject* aNameList, int pWinningTeam, int& aPlayerPoints,
+                     std::vector<PlayerProfile*>& aPlayerList, int& aPlayerRank);
+  /// "1st", "2nd", "3rd", then "4th", ... "11th", "12th", ... "21th".
+  static std::string RankStringSetter(int pRank);
+  /// Adds pMultiplier to the persisted trophies and coins, sets the level to 1, refreshes the
+  /// practice screen (the end of the first-run tutorial).
+  void AddTrophyCoins(int pMultiplier);
+  Routine ShowLeaderBoards();
+
+  // ---- Screens and scene changes ----
+  void StartLeagueGame();
+  void StartDeathMatchGame();
+  void StartOneVOneGame();
+  void GoToMainMenu();
+  /// Loads the active scene again: a new match in the same mode.
+  void ReloadScene();
   void UpdatePlayerPoints();
+  /// 1 shows the top-down interface, anything else the score board; nothing in practice.
+  void SwitchUI(int pId);
+  void OpenStore();
+  void CloseStore();
+  void GameType();
+  void DeactivateUIForIpad();
+  /// Pulses the highlighted areas and fills the statistics, coins, trophies and level.
+  void PracticeGameUISet();
+  /// The tablet layout, when the screen's aspect lies strictly between 1.2 and 1.35.
+  void ChangeCameraPerspective();
+  static bool IsTabletAspect(int pWidth, int pHeight);
+  Routine BounceRoutine(Ref<RectTransform> pArea);
 
   void Awake() override;
+  void Start() override;
 
   static void DescribeFields(FieldTable<UIManager>& pTable);
+
+ private:
+  void StartMode(GameModeHandler::GameMode pMode);
+  bool mEnding = false;
 };
 
 }  // namespace vx

@@ -1,7 +1,12 @@
 #include "powers/FXManager.h"
 
+#include "core/PlayerStats.h"
 #include "platform/io/ComponentRegistry.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/TextLabel3D.h"
+#include "platform/runtime/Time.h"
+#include "platform/tween/Tween.h"
 
 namespace vx {
 
@@ -10,7 +15,10 @@ VX_REGISTER_COMPONENT(FXManager);
 void FXManager::DescribeFields(FieldTable<FXManager>& pTable) {
   pTable.Field("mFXParent", &FXManager::mFXParent)
       .Field("mDamageFX", &FXManager::mDamageFX)
-      .Field("mHitFX", &FXManager::mHitFX);
+      .Field("mHitFX", &FXManager::mHitFX)
+      .Field("mPointer", &FXManager::mPointer)
+      .Field("mPointerParent", &FXManager::mPointerParent)
+      .Field("mTimeLimit", &FXManager::mTimeLimit);
 }
 
 void FXManager::Awake() {
@@ -53,5 +61,53 @@ void FXManager::SpawnDeathFX(int pTeamIndex, Vec3 pPoint, int pPlayerId) {
   if (pTeamIndex < 0 || pTeamIndex >= static_cast<int>(mDamageFX.size()) || !mDamageFX[pTeamIndex]) return;
   mDeathFXList[pPlayerId] = &MakeCopy(mDamageFX[pTeamIndex], aPoint);
 }
+
+void FXManager::PointAtPlayer(float pSeconds, const std::string& pText) {
+  StopRoutine(mPlayerPointerRoutine);
+  mPlayerPointerRoutine = StartRoutine(PointerRoutine(pSeconds, pText));
+}
+
+Routine FXManager::PointerRoutine(float pSeconds, std::string pText) {
+  SceneObject* aGroup = mPointerParent.Get();
+  if (!aGroup) co_return;
+  aGroup->SetActive(true);
+  SceneObject* aMessageObject = aGroup->FindChild("Message");
+  if (SceneObject* aPointer = mPointer.Get()) {
+    Tween::Cancel(*aPointer);
+    // The spin lasts mTimeLimit whatever time the pointer is shown for.
+    Tween::RotateAround(*aPointer, Vec3::Up(), 720, mTimeLimit);
+  }
+  if (aMessageObject)
+    if (TextLabel3D* aMessage = aMessageObject->GetComponent<TextLabel3D>()) aMessage->SetText(pText);
+  Ref<SceneObject> aPlayer;
+  if (const PlayerStats* aRoster = PlayerStats::mInstance.Get())
+    if (auto it = aRoster->mPlayerProfileAccessor.find(0); it != aRoster->mPlayerProfileAccessor.end())
+      aPlayer = it->second->mPlayer;
+  Ref<SceneObject> aGroupRef = aGroup;
+  Ref<SceneObject> aMessageRef = aMessageObject;
+  float aTimer = 0;
+  while (true) {
+    aTimer += Time::DeltaTime();
+    SceneObject* aLiveGroup = aGroupRef.Get();
+    if (!aLiveGroup) co_return;
+    if (aTimer >= pSeconds) {
+      aLiveGroup->SetActive(false);
+      co_return;
+    }
+    if (SceneObject* aMessage = aMessageRef.Get())
+      if (const Camera* aCamera = Camera::Main()) {
+        const Vec3 aFrom = aCamera->GetTransform().Position();
+        aMessage->GetTransform().LookAt(aMessage->GetTransform().Position() * 2.0f - aFrom);
+      }
+    if (SceneObject* aTarget = aPlayer.Get()) aLiveGroup->GetTransform().SetPosition(aTarget->GetTransform().Position());
+    co_await NextFrame();
+  }
+}
+
+void FXManager::DisablePointer() {
+  if (SceneObject* aGroup = mPointerParent.Get()) aGroup->SetActive(false);
+}
+
+void FXManager::ShowCurrency(int /*pCoins*/, int /*pTrophies*/) {}
 
 }  // namespace vx

@@ -1,8 +1,10 @@
 #pragma once
 // FXManager: the scene's short visual feedback. So far: a particle burst where a ball is diffused
 // and a team-coloured burst where a player is hit, each copy made once per ball or player and
-// replayed in place. The pointer, rewards, notifications and level-up dialog are still to come.
+// replayed in place, and the spinning pointer over the human player. Rewards, notifications and
+// the level-up dialog are still to come.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/io/FieldTable.h"
@@ -32,11 +34,25 @@ class FXManager : public Component {
   std::vector<TemplateRef> mDamageFX;
   /// The hit effect template; empty skips the effect.
   TemplateRef mHitFX;
+  /// The spinning pointer shape, and its group: the pointer and a 3D text child "Message".
+  Ref<SceneObject> mPointer;
+  Ref<SceneObject> mPointerParent;
+  /// Seconds of the pointer's spin, and of its display at match start.
+  float mTimeLimit = 5;
+
+  RoutineHandle mPlayerPointerRoutine;
 
   /// A ball was diffused at pPoint (world).
   void SpawnHitFX(Vec3 pPoint, int pBallId);
   /// Player pPlayerId of team pTeamIndex was hit standing at pPoint (world).
   void SpawnDeathFX(int pTeamIndex, Vec3 pPoint, int pPlayerId);
+  /// Shows the pointer group over the human player with pText for pSeconds of game time.
+  void PointAtPlayer(float pSeconds, const std::string& pText);
+  /// Hides the pointer group.
+  void DisablePointer();
+  /// Shows the coins and trophies a match earned. Still to come: does nothing yet.
+  void ShowCurrency(int pCoins, int pTrophies);
+  Routine PointerRoutine(float pSeconds, std::string pText);
 
   void Awake() override;
 
