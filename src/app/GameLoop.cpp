@@ -89,6 +89,10 @@ int GameLoop::Run(const Options& pOptions) {
   } catch (const std::invalid_argument& e) {
     fmt::print(stderr, "vexhurl: {}\n", e.what());
     aCode = 2;
+  } catch (const std::exception& e) {
+    // A missing or unreadable data file met while building a scene: say which, never crash.
+    fmt::print(stderr, "vexhurl: {}\n", e.what());
+    aCode = 1;
   }
   aScenes.UnloadAll();
   StopPresentation();
