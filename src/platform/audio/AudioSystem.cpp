@@ -6,10 +6,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/runtime/Time.h"
 
 namespace vx {
+
+namespace {
+/// Whether the kernel lists any sound card (Linux); true where it cannot tell (other systems).
+bool HasSoundCard() {
+  std::FILE* aCards = std::fopen("/proc/asound/cards", "r");
+  if (!aCards) return !std::filesystem::exists("/proc/self");  // Linux without ALSA: no card
+  char aLine[256] = {};
+  const bool aAny = std::fgets(aLine, sizeof(aLine), aCards) && !std::strstr(aLine, "no soundcards");
+  std::fclose(aCards);
+  return aAny;
+}
+}  // namespace
 
 AudioSystem& AudioSystem::Instance() {
   static AudioSystem aSystem;
@@ -20,6 +35,11 @@ void AudioSystem::Start(bool pDevice) {
   if (mStarted) return;
   mStarted = true;
   if (!pDevice) return;
+  if (!HasSoundCard() && !SDL_getenv("SDL_AUDIODRIVER")) {
+    // Without a sound card the ALSA driver can only fail, and it fills stderr while doing so:
+    // try the sound servers alone.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,jack");
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     fmt::print(stderr, "vexhurl: no sound device ({}); playing silently\n", SDL_GetError());
     return;

@@ -100,12 +100,17 @@ int Window::Watch(void* pSelf, SDL_Event* e) {
   switch (e->type) {
     case SDL_WINDOWEVENT:
       if (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e->window.event == SDL_WINDOWEVENT_RESIZED) aSelf->RefreshSize();
+      if (e->window.event == SDL_WINDOWEVENT_RESTORED) Engine::Instance().ResetAccumulator();  // un-minimised
       break;
     case SDL_KEYDOWN:
       if (e->key.keysym.sym == SDLK_F11 && !e->key.repeat) aSelf->ToggleFullScreen();
       break;
     case SDL_QUIT:
       Engine::Instance().RequestQuit();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      // Back from the background: the time away is not owed to physics.
+      Engine::Instance().ResetAccumulator();
       break;
     default:
       break;
