@@ -1,7 +1,17 @@
 #include "bots/BotShooting.h"
 
+#include <algorithm>
+
+#include "ball/BallManagement.h"
+#include "ball/PlayerColliderManager.h"
+#include "ball/PlayerCollisionHandler.h"
+#include "core/PlayerCoordinator.h"
+#include "core/PlayerProperties.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/runtime/Random.h"
+#include "services/EventLog.h"
 
 namespace vx {
 
@@ -13,8 +23,96 @@ void BotShooting::DescribeFields(FieldTable<BotShooting>& pTable) {
       .Field("mShootingArea", &BotShooting::mShootingArea);
 }
 
-void BotShooting::ShootDownPlayer() {}
+void BotShooting::Start() { SetUp(); }
 
-void BotShooting::InterruptRoutine() {}
+void BotShooting::SetUp() {
+  if (mSetUp) return;
+  PlayerStats* aRoster = PlayerStats::mInstance.Get();
+  mPlayerProperty = GetComponent<PlayerProperties>();
+  if (!aRoster || !mPlayerProperty) return;
+  mSetUp = true;
+  mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
+  auto aOwn = mPlayerProfiles->find(mPlayerProperty->mPlayerId);
+  mOwnProfile = aOwn == mPlayerProfiles->end() ? nullptr : aOwn->second;
+  if (!mOwnProfile) return;
+  for (const auto& [aId, aProfile] : *mPlayerProfiles) {
+    if (aProfile->mTeam == mOwnProfile->mTeam) {
+      mTeamMates.push_back(aProfile);
+      mTeamIndices.push_back(aProfile->mPlayerID);
+    } else {
+      mEnemies.push_back(aProfile);
+      mEnemyIndices.push_back(aProfile->mPlayerID);
+    }
+  }
+  mPlayerTeam = mOwnProfile->mTeam;
+  if (!mEnemies.empty()) mEnemyTeam = mEnemies.front()->mTeam;
+}
+
+void BotShooting::ShootDownPlayer() {
+  SetUp();
+  StopRoutine(mShootRoutine);
+  mShootRoutine = StartRoutine(ShootWithDelay());
+}
+
+void BotShooting::InterruptRoutine() {
+  if (mShootRoutine) StopRoutine(mShootRoutine);
+}
+
+Routine BotShooting::ShootWithDelay() {
+  // Aim or miss is decided once, at the pick-up; only the opponent is drawn again on each attempt.
+  const int aTargetTeam = mEnemyTeam;
+  const bool aAimed = mAccuracyProbability > static_cast<float>(Random::Range(0, 100));
+  Vec3 aMissPoint{};
+  if (!aAimed) {
+    const Collider* aArea = mShootingArea.Get();
+    const Bounds aBounds = aArea ? aArea->Bounds() : Bounds{};
+    const float x = Random::Range(aBounds.mMin.x, aBounds.mMax.x);
+    const float z = Random::Range(aBounds.mMin.z, aBounds.mMax.z);
+    aMissPoint = {x, 0, z};
+  }
+  co_await WaitSeconds(kShootDelay);
+  while (AttemptThrow(aTargetTeam, aAimed, aMissPoint) == Attempt::Blocked) co_await NextFrame();
+}
+
+BotShooting::Attempt BotShooting::AttemptThrow(int pTargetTeam, bool pAimed, Vec3 pMissPoint) {
+  const PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get();
+  if (!aCoordinator || !mPlayerProfiles) return Attempt::NobodyLeft;
+  const auto aTeam = aCoordinator->mActiveMembers.find(pTargetTeam);
+  if (aTeam == aCoordinator->mActiveMembers.end() || aTeam->second.empty()) return Attempt::NobodyLeft;
+  const std::vector<int>& aActive = aTeam->second;
+  const int aTargetId = aActive[static_cast<std::size_t>(Random::Range(0, static_cast<int>(aActive.size())))];
+  const auto aTarget = mPlayerProfiles->find(aTargetId);
+  if (aTarget == mPlayerProfiles->end()) return Attempt::Blocked;
+
+  Vec3 aAimPoint = pMissPoint;
+  if (pAimed) {
+    const SceneObject* aTargetBody = aTarget->second->mPlayer.Get();
+    const Vec3 aAt = aTargetBody ? aTargetBody->GetTransform().Position() : Vec3{};
+    aAimPoint = {aAt.x, kAimHeight, aAt.z};
+  }
+  if (SceneObject* aCrosshair = mCrosshair.Get()) aCrosshair->GetTransform().SetPosition(aAimPoint);
+  const Vec3 aFrom = GetTransform().Position();
+  const Vec3 aDirection = (aAimPoint - aFrom).Normalized();
+
+  // The sweep starts inside the bot's own hit collider: leave the bot's own body out of it.
+  RaycastHit aHit;
+  if (Physics::SphereCast(aFrom, kLineOfFireRadius, aDirection, aHit, kLineOfFireDistance,
+                          static_cast<uint32_t>(mPlayerDamageLayerMask), true, &GetObject())) {
+    const PlayerCollisionHandler* aHandler = aHit.mCollider->GetObject().GetComponent<PlayerCollisionHandler>();
+    if (aHandler && std::find(mTeamIndices.begin(), mTeamIndices.end(), aHandler->mPlayerId) != mTeamIndices.end())
+      return Attempt::Blocked;
+  }
+
+  const int aOwnId = mPlayerProperty ? mPlayerProperty->mPlayerId : 0;
+  if (EventLog::IsOpen() && mOwnProfile && mOwnProfile->mHeldBall)
+    EventLog::Write("bot_throw", {{"bot", aOwnId},
+                                  {"ball", mOwnProfile->mHeldBall->mBallID},
+                                  {"target", aTargetId},
+                                  {"aimed", pAimed},
+                                  {"point", {aAimPoint.x, aAimPoint.y, aAimPoint.z}}});
+  if (PlayerColliderManager* aDispatch = PlayerColliderManager::mInstance.Get())
+    aDispatch->ThrowPlayerBall(aOwnId, aDirection, aAimPoint);
+  return Attempt::Thrown;
+}
 
 }  // namespace vx

@@ -1,10 +1,27 @@
 #include "bots/NetSensor.h"
 
+#include "ball/BallColliderHandler.h"
+#include "ball/BallManagement.h"
+#include "ball/PlayerCollisionHandler.h"
+#include "bots/VX_BotMovement.h"
 #include "platform/io/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/runtime/Random.h"
+#include "services/EventLog.h"
 
 namespace vx {
 
 VX_REGISTER_COMPONENT(NetSensor);
+
+namespace {
+
+constexpr int kRedTeam = 1;
+constexpr int kBlueTeam = 0;
+constexpr int kTrajectoryLayerMask = 0x10000;
+
+}  // namespace
 
 void NetSensor::DescribeFields(FieldTable<NetSensor>& pTable) {
   pTable.Field("mBotBlinded", &NetSensor::mBotBlinded).Field("mRayDistance", &NetSensor::mRayDistance);
@@ -14,7 +31,105 @@ void NetSensor::Awake() {
   if (!mInstance) mInstance = this;
 }
 
-void NetSensor::TraceTrajectory(RigidBody* /*aBall*/, BallProfile& /*aTempBallScript*/, Vec3 /*pDirection*/,
-                                Vec3 /*pPosition*/) {}
+void NetSensor::Start() {
+  mLayerMask = kTrajectoryLayerMask;
+  PlayerStats* aRoster = PlayerStats::mInstance.Get();
+  if (!aRoster) return;
+  mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
+  for (const auto& [aId, aProfile] : *mPlayerProfiles) {
+    if (aProfile->mPlayerID == 0) continue;
+    mBotMovementScripts[aId] = aProfile->mBotMovement;
+    mIfEvading[aId] = false;
+  }
+  mIfEvadingKeys.clear();
+  for (const auto& aEntry : mIfEvading) mIfEvadingKeys.push_back(aEntry.first);
+}
+
+void NetSensor::Update() { CounterBall(); }
+
+void NetSensor::TraceTrajectory(RigidBody* /*aBall*/, BallProfile& aTempBallScript, Vec3 pDirection, Vec3 pPosition) {
+  mRayOrigins.push_back(pPosition);
+  mRayDirection.push_back(pDirection.Normalized());
+  mRayLimitCheck.push_back(aTempBallScript.mLethalMode);
+  mRayProbability.push_back(Random::Range(0, 100));
+  mBallScripts.push_back(&aTempBallScript);
+}
+
+void NetSensor::RemoveTrace(std::size_t pIndex) {
+  const auto aAt = static_cast<std::ptrdiff_t>(pIndex);
+  mRayOrigins.erase(mRayOrigins.begin() + aAt);
+  mRayDirection.erase(mRayDirection.begin() + aAt);
+  mRayProbability.erase(mRayProbability.begin() + aAt);
+  mRayLimitCheck.erase(mRayLimitCheck.begin() + aAt);
+  mBallScripts.erase(mBallScripts.begin() + aAt);
+}
+
+void NetSensor::CounterBall() {
+  for (int aId : mIfEvadingKeys) mIfEvading[aId] = false;
+
+  // The trace that takes a removed one's place is looked at in the same pass.
+  for (std::size_t i = 0; i < mRayOrigins.size();) {
+    if (!mRayLimitCheck[i]) {
+      RemoveTrace(i);
+      continue;
+    }
+    const BallProfile& aBall = *mBallScripts[i];
+    // Cast once more on the first frame the ball is harmless; the trace goes on the next pass.
+    mRayLimitCheck[i] = aBall.mLethalMode;
+    Physics::RaycastAll(mRayOrigins[i], mRayDirection[i], mHits, mRayDistance, static_cast<uint32_t>(mLayerMask));
+    for (const RaycastHit& aHit : mHits) {
+      const PlayerCollisionHandler* aHandler =
+          aHit.mCollider ? aHit.mCollider->GetObject().GetComponent<PlayerCollisionHandler>() : nullptr;
+      if (!aHandler) continue;
+      const int aId = aHandler->mPlayerId;
+      auto aScript = mBotMovementScripts.find(aId);
+      if (aScript == mBotMovementScripts.end()) continue;
+      VX_BotMovement* aBot = aScript->second.Get();
+      if (!aBot) continue;
+      // The draw is the throw's: a bot either reacts to this ball for its whole flight or never.
+      if (aBot->mEvasionProbability < static_cast<float>(mRayProbability[i])) continue;
+      const SceneObject* aSensor = aBot->mTrajectoryTransform.Get();
+      const float x = aSensor ? aSensor->GetTransform().InverseTransformPoint(aHit.mPoint).x : 0.0f;
+      mIfEvading[aId] = true;
+      if (mBotBlinded) continue;
+      // The sensors of the two teams face opposite ways, so the side test is mirrored.
+      VX_BotMovement::BotState aSide;
+      if (aBot->mTeamId != kRedTeam)
+        aSide = x > 0 ? VX_BotMovement::BotState::EvadeLeft : VX_BotMovement::BotState::EvadeRight;
+      else
+        aSide = x < 0 ? VX_BotMovement::BotState::EvadeLeft : VX_BotMovement::BotState::EvadeRight;
+      aBot->SetBulletEvadeMode(aSide, aBall.mBallID);
+    }
+    ++i;
+  }
+
+  for (const auto& [aId, aEvading] : mIfEvading) {
+    auto aScript = mBotMovementScripts.find(aId);
+    VX_BotMovement* aBot = aScript == mBotMovementScripts.end() ? nullptr : aScript->second.Get();
+    if (!aBot) continue;
+    if (aEvading) {
+      aBot->mEvasionFatigueTimer = kEvasionFatigue;
+    } else {
+      aBot->mMoveBotState = VX_BotMovement::BotState::Random;
+      aBot->mEvadeMode = false;
+    }
+  }
+}
+
+void NetSensor::OnTriggerEnter(Collider& pOther) {
+  // Only a ball's own body counts: the object carries both the body and the ball's handler.
+  SceneObject& aObject = pOther.GetObject();
+  const RigidBody* aBody = aObject.GetComponent<RigidBody>();
+  const BallColliderHandler* aHandler = aObject.GetComponent<BallColliderHandler>();
+  BallManagement* aBalls = BallManagement::mInstance.Get();
+  if (!aBody || !aHandler || !aBalls || !aBalls->CheckList(aHandler->mBallId)) return;
+  const Vec3 v = aBody->Velocity();
+  const Transform& aSelf = GetTransform();
+  const float d = Vec3::Dot(v.Normalized() * kCrossingLead - aSelf.Position(), aSelf.Forward());
+  BallProfile& aBall = aBalls->mBallProfiles[static_cast<std::size_t>(aHandler->mBallId)];
+  aBall.mChasingPlayer = -1;
+  aBall.mLethalTeam = aBall.mLethalMode ? (d > 0 ? kRedTeam : kBlueTeam) : -1;
+  if (EventLog::IsOpen()) EventLog::Write("net_cross", {{"ball", aBall.mBallID}, {"lethal_team", aBall.mLethalTeam}});
+}
 
 }  // namespace vx
