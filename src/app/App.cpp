@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/Autopilot.h"
 #include "app/BenchCommand.h"
 #include "app/GameLoop.h"
 #include "app/NotificationsCommand.h"
@@ -77,9 +78,12 @@ int Main(int argc, char** argv) {
   aApp.add_option("--mode", aReserved.mMode, "Match mode: league, death or 1v1")
       ->check(CLI::IsMember({"league", "death", "1v1"}));
   aApp.add_option("--matches", aReserved.mMatches, "Whole matches to play, then exit")->check(CLI::PositiveNumber);
-  aApp.add_flag("--autoplay", aReserved.mAutoplay, "Let the autopilot play the human player");
-  aApp.add_option("--autopilot-skill", aReserved.mAutopilotSkill, "How well the autopilot aims and dodges")
-      ->check(CLI::Range(0, 100));
+  CLI::Option* aAutoplay =
+      aApp.add_flag("--autoplay", aReserved.mAutoplay, "Let the autopilot play the human player");
+  aApp.add_option("--autopilot-skill", aReserved.mAutopilotSkill,
+                  "How often the autopilot aims true and dodges, 0..100 (default 60)")
+      ->check(CLI::Range(0, 100))
+      ->needs(aAutoplay);
   aApp.add_option("--log-events", aReserved.mLogEvents, "Write one JSON line per game event to this file");
 
   // Everything after "prefs" is its own: values such as -inf or -0 must not read as options.
@@ -107,8 +111,6 @@ int Main(int argc, char** argv) {
 
   if (!aReserved.mMode.empty()) return NotYet("--mode");
   if (aReserved.mMatches) return NotYet("--matches");
-  if (aReserved.mAutoplay) return NotYet("--autoplay");
-  if (aReserved.mAutopilotSkill >= 0) return NotYet("--autopilot-skill");
 
   // The folder of settings, analytics and reminders; a --data-dir that cannot be made is an error.
   if (!DataFolder::Use(aDataDir) && !aDataDir.empty()) return 2;
@@ -118,6 +120,9 @@ int Main(int argc, char** argv) {
   }
   if (aSeed) Random::Seed(*aSeed);
   aBenchOptions.mSeed = aSeed ? static_cast<unsigned>(*aSeed) : 7u;
+
+  if (aReserved.mAutoplay)
+    Autopilot::Install(aReserved.mAutopilotSkill >= 0 ? aReserved.mAutopilotSkill : Autopilot::kDefaultSkill);
 
   if (aPrefs->parsed()) return RunPrefsCommand(aPrefsArgs, std::cout, std::cerr);
   if (aNotifications->parsed()) return RunNotificationsCommand(std::cout, std::cerr);

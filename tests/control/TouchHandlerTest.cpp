@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "control/InputManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -120,6 +121,27 @@ TEST_F(TouchHandlerTest, TouchThatReachesNoSurfaceWithinThirtyUnitsChangesNothin
   EXPECT_EQ(MoveTarget(), aTarget);
   EXPECT_FALSE(B(0).mLethalMode);
   EXPECT_FALSE(mTouch->hit);
+}
+
+TEST_F(TouchHandlerTest, NewTouchWhileOutPointsAtTheSeatInTheSideViewOnly) {
+  SceneObject& aPointer = GetScene().CreateObject("Pointer");
+  aPointer.SetActive(false);
+  mFx->mPointerParent = &aPointer;
+  InputManager& aViews = mManagers->AddComponent<InputManager>();
+  mTouch->mInputManager = &aViews;
+  mTouch->mPlayerOut = true;
+  struct Case {
+    bool mTopView, mPointed;
+  } const kCases[] = {{true, false}, {false, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mTopView ? "top view" : "side view");
+    aViews.mTopView = c.mTopView;
+    SyntheticInput::Tap(0, OnSurface(1, 3));
+    Frames(1);
+    EXPECT_EQ(aPointer.ActiveSelf(), c.mPointed);
+    ExpectNear(Aim(), {1, TouchHandler::kMarkerHeight, 3});  // the marker moves while out
+    Frames(2);
+  }
 }
 
 TEST_F(TouchHandlerTest, TakesTheHumanPlayersProfileAndHeightWhenTheSceneStarts) {
