@@ -58,6 +58,7 @@ struct SceneCase {
   int mBuildIndex;
   bool mPractice;
 };
+void PrintTo(const SceneCase& c, std::ostream* o) { *o << c.mName; }
 const SceneCase kScenes[] = {{"practice", 0, true}, {"play", 1, false}};
 
 using Trigger = PlayerColliderManager::TriggerFunctionId;
@@ -346,6 +347,50 @@ TEST_P(SceneContentByScene, SideCameraShowsBlueLeftAndItsRaysFindTheTouchSurface
   }
 }
 
+// A ball that comes to rest where no bot's zone reaches and no pusher acts would stay there for
+// the rest of the match. The walls are found by rays, so the test follows the court's colliders.
+TEST_P(SceneContentByScene, EveryRestingPlaceOfABallIsInABotZoneOrThePusher) {
+  Load(GetParam());
+  const PlayerStats& s = Manager<PlayerStats>();
+  const VX_BotMovement& aBlue = *s.mBlueBotParent->GetChild(1)->GetComponent<VX_BotMovement>();
+  const VX_BotMovement& aRed = *s.mRedBotParent->GetChild(0)->GetComponent<VX_BotMovement>();
+  const std::vector<BallPusher*> aPushers = GetScene().FindComponents<BallPusher>(true);
+  ASSERT_FALSE(aPushers.empty());
+  const Collider& aPusher = *aPushers[0]->GetObject().GetComponent<Collider>();
+  const uint32_t aSolid = [&] {
+    uint32_t m = 0;
+    for (int j = 0; j < 32; ++j)
+      if (GetScene().GetSettings().LayersTouch(Manager<BallManagement>().mBallProfiles[0].mBallObject->Layer(), j))
+        m |= Physics::LayerMask(j);
+    return m;
+  }();
+  // The nearest wall from a point of the court, along one axis.
+  auto aWall = [&](Vec3 pFrom, Vec3 pDirection) {
+    for (const RaycastHit& h : Physics::RaycastAll(pFrom, pDirection, 40, aSolid)) {
+      const SceneObject& o = *h.GetObject();
+      if (!h.mCollider->IsTrigger() && !o.GetComponent<PlayerCollisionHandler>() && !o.GetComponent<BallColliderHandler>())
+        return h.mDistance;
+    }
+    return 1e9f;
+  };
+  constexpr float kRadius = 0.25f, kY = 0.25f;
+  const float aMaxX = aWall({0, kY, -3}, {1, 0, 0}) - kRadius, aMinX = -aWall({0, kY, -3}, {-1, 0, 0}) + kRadius;
+  const float aMinZ = -3 - aWall({0, kY, -3}, {0, 0, -1}) + kRadius, aMaxZ = 3 + aWall({0, kY, 3}, {0, 0, 1}) - kRadius;
+  ASSERT_LT(aMaxX - aMinX, 30) << "walls on both sides";
+  ASSERT_LT(aMaxZ - aMinZ, 40) << "walls at both ends";
+  int aMisses = 0;
+  std::string aFirst;
+  for (float x = aMinX; x <= aMaxX; x += 0.25f)
+    for (float z = aMinZ; z <= aMaxZ; z += 0.25f) {
+      const Vec3 p{x, kY, z};
+      if (aBlue.mMovementArea->Bounds().Contains(p) || aRed.mMovementArea->Bounds().Contains(p) ||
+          aPusher.Bounds().Contains(p))
+        continue;
+      if (aMisses++ == 0) aFirst = std::to_string(x) + ", " + std::to_string(z);
+    }
+  EXPECT_EQ(aMisses, 0) << "first at " << aFirst;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneContentByScene, testing::ValuesIn(kScenes),
                          [](const testing::TestParamInfo<SceneCase>& i) { return std::string(i.param.mName); });
 
@@ -374,6 +419,26 @@ TEST_F(SceneContentTest, BothScenesShareOneLayerMatrix) {
   EngineFixture::SetUp();
   Load(kScenes[1]);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(GetScene().GetSettings().mLayerCollision[i], aPractice.mLayerCollision[i]) << i;
+}
+
+// Whatever the bots do with them, the balls stay between the walls and above the floor.
+TEST_F(SceneContentTest, BallsStayOnTheCourtThroughAMinuteOfThePracticeMatch) {
+  Load(kScenes[0]);
+  const BallManagement& m = Manager<BallManagement>();
+  int aThrows = 0;
+  std::vector<bool> aWasLethal(m.mBallProfiles.size(), false);
+  for (int aFrame = 0; aFrame < 3600; ++aFrame) {
+    Frames(1);
+    for (std::size_t i = 0; i < m.mBallProfiles.size(); ++i) {
+      const BallProfile& b = m.mBallProfiles[i];
+      if (b.mLethalMode && !aWasLethal[i]) ++aThrows;
+      aWasLethal[i] = b.mLethalMode;
+      const Vec3 p = b.mBallBody->Position();
+      ASSERT_TRUE(std::abs(p.x) < 6.2f && std::abs(p.z) < 11.2f && p.y > 0.05f && p.y < 5)
+          << "ball " << i << " at " << p.x << ", " << p.y << ", " << p.z << " in frame " << aFrame;
+    }
+  }
+  EXPECT_GT(aThrows, 0) << "the practice match is played";
 }
 
 // ---- the court in play (the practice match: no matchmaking hides its balls) ----
