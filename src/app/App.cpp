@@ -50,11 +50,6 @@ bool TakeDataDir(const std::vector<std::string>& pWords, std::vector<std::string
   return true;
 }
 
-int NotYet(const char* pOption) {
-  fmt::print(stderr, "vexhurl: {} is not available yet in this version\n", pOption);
-  return 2;
-}
-
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -109,8 +104,12 @@ int Main(int argc, char** argv) {
   std::vector<std::string> aPrefsArgs;
   if (aPrefs->parsed() && !TakeDataDir(aPrefs->remaining(), aPrefsArgs, aDataDir)) return 2;
 
-  if (!aReserved.mMode.empty()) return NotYet("--mode");
-  if (aReserved.mMatches) return NotYet("--matches");
+  if (aReserved.mMatches && aReserved.mMode.empty()) {
+    fmt::print(stderr, "vexhurl: --matches needs --mode league, death or 1v1\n");
+    return 2;
+  }
+  if (!aReserved.mMode.empty()) aRun.mMode = aReserved.mMode == "league" ? 1 : aReserved.mMode == "death" ? 2 : 3;
+  aRun.mMatches = aReserved.mMatches;
 
   // The folder of settings, analytics and reminders; a --data-dir that cannot be made is an error.
   if (!DataFolder::Use(aDataDir) && !aDataDir.empty()) return 2;

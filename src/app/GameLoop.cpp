@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "app/MenuPilot.h"
 #include "app/Presentation.h"
 #include "platform/render/Screen.h"
 
@@ -68,6 +69,19 @@ int GameLoop::Run(const Options& pOptions) {
   std::signal(SIGTERM, OnStopSignal);
   SceneManager& aScenes = SceneManager::Instance();
   int aCode = 0;
+  // A mode with a scene of its own is simply set; from the main menu the menu pilot starts it.
+  std::unique_ptr<MenuPilot> aPilot;
+  if (pOptions.mMode) {
+    const auto aMode = static_cast<GameModeHandler::GameMode>(*pOptions.mMode);
+    if (!pOptions.mScene.empty()) {
+      GameModeHandler::SetGameMode(aMode);
+    } else {
+      aPilot = std::make_unique<MenuPilot>(aMode, pOptions.mMatches, [](const MenuPilot::Summary& s) {
+        fmt::print("{}\n", MenuPilot::SummaryLine(s));
+        std::fflush(stdout);
+      });
+    }
+  }
   try {
     SceneLoader::InstallBuildList();
     aScenes.Activate(FirstScene(pOptions.mScene));
@@ -83,6 +97,7 @@ int GameLoop::Run(const Options& pOptions) {
       aEngine.RunFrame(aDt);
     }
     if (aScreenshot && !SaveScreenshot(pOptions.mScreenshot)) aCode = 1;
+    if (aPilot && aPilot->ExitCode() != 0) aCode = aPilot->ExitCode();
   } catch (const SceneFileError& e) {
     fmt::print(stderr, "vexhurl: {}\n", e.what());
     aCode = 1;
@@ -95,6 +110,7 @@ int GameLoop::Run(const Options& pOptions) {
     aCode = 1;
   }
   aScenes.UnloadAll();
+  aPilot.reset();
   StopPresentation();
   SettingsStore::Instance().Checkpoint();
   return aCode;

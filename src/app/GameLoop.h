@@ -16,6 +16,9 @@ class GameLoop {
     std::string mWindowSize;          // "WIDTHxHEIGHT"
     bool mFullscreen = false;
     std::string mScreenshot;          // PNG written after the last frame
+    std::optional<int> mMode;         // a game mode (1 league, 2 death, 3 1v1): set for --scene, or
+                                      // started from the main menu by the menu pilot
+    int mMatches = 0;                 // with a mode: whole matches to play, then exit (0: one, then play on)
   };
   /// Returns the exit code: 0, 1 for a bad scene file, 2 for bad arguments.
   static int Run(const Options& pOptions);

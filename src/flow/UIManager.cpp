@@ -16,6 +16,7 @@
 #include "platform/render/Screen.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -199,6 +200,7 @@ void UIManager::GameOver(int pSide) {
 
   mRewardedCoins = aCoins;
   mWinningTeam = pSide;
+  mGameOverTime = Time::GameTime();
   if (mEndReason.empty())
     mEndReason = GameModeHandler::OneVOneWinner(mBluePointsValue, mRedPointsValue) >= 0 ? "points" : "called";
   EventLog::Write("game_over", {{"winner", aBlueWon ? "blue" : "red"},

@@ -81,6 +81,8 @@ class UIManager : public Component {
   std::vector<PlayerProfile*> mRanking;
   int mPlayerPlace = 0;
   bool mLeaderboardShown = false;
+  /// Game time of the game over, seconds.
+  double mGameOverTime = 0;
   RoutineHandle mLeaderboardRoutine;
 
   // ---- Screens (set in the scene) ----

@@ -1,0 +1,151 @@
+#include "app/MenuPilot.h"
+
+#include <fmt/core.h>
+
+#include "core/PlayerStats.h"
+#include "flow/PseudoNetworkScript.h"
+#include "flow/UIManager.h"
+#include "platform/input/SyntheticInput.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace vx::app {
+
+namespace {
+
+/// A finger no person or other pilot uses.
+constexpr int kFinger = 9;
+/// Game seconds between two presses of a button that did not take.
+constexpr double kPressAgain = 1.0;
+constexpr const char* kMainMenuButton = "MainMenuButton";
+
+Button* FindButton(const SceneObject& pObject, std::string_view pName) {
+  if (!pObject.ActiveInHierarchy()) return nullptr;
+  if (pObject.Name() == pName)
+    if (Button* b = pObject.GetComponent<Button>()) return b;
+  for (std::size_t i = 0; i < pObject.ChildCount(); ++i)
+    if (Button* b = FindButton(*pObject.GetChild(i), pName)) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+MenuPilot::MenuPilot(GameMode pMode, int pMatches, std::function<void(const Summary&)> pReport)
+    : mMode(pMode), mMatches(pMatches), mReport(std::move(pReport)) {
+  Engine::Instance().AddSystem(*this);
+}
+
+MenuPilot::~MenuPilot() { Engine::Instance().RemoveSystem(*this); }
+
+const char* MenuPilot::ModeButton(GameMode pMode) {
+  switch (pMode) {
+    case GameMode::DeathMatchMode: return "DeathMatchButton";
+    case GameMode::OneVOneMode: return "OneVOneButton";
+    default: return "LeagueButton";
+  }
+}
+
+const char* MenuPilot::ModeWord(GameMode pMode) {
+  switch (pMode) {
+    case GameMode::DeathMatchMode: return "death";
+    case GameMode::OneVOneMode: return "1v1";
+    case GameMode::PracticeMode: return "practice";
+    default: return "league";
+  }
+}
+
+std::string MenuPilot::SummaryLine(const Summary& s) {
+  return fmt::format("match={} mode={} winner={} rank={} players={} points={} kills={} deaths={} coins={} time_s={:.2f}",
+                     s.mMatch, ModeWord(s.mMode), s.mWinner == 0 ? "blue" : "red", s.mRank, s.mPlayers, s.mPoints,
+                     s.mKills, s.mDeaths, s.mCoins, s.mSeconds);
+}
+
+bool MenuPilot::PressButton(std::string_view pName) {
+  const Scene* aScene = SceneManager::Instance().ActiveScene();
+  if (!aScene) return false;
+  Button* aButton = nullptr;
+  for (std::size_t i = 0; i < aScene->RootCount() && !aButton; ++i) aButton = FindButton(*aScene->GetRoot(i), pName);
+  if (!aButton || !aButton->InteractableInHierarchy()) return false;
+  const RectTransform* aRect = aButton->GetComponent<RectTransform>();
+  if (!aRect) return false;
+  const Rect aScreen = aRect->GetScreenRect();
+  if (aScreen.w <= 0 || aScreen.h <= 0) return false;
+  SyntheticInput::Tap(kFinger, aScreen.Center());
+  return true;
+}
+
+void MenuPilot::Fail(const std::string& pMessage) {
+  fmt::print(stderr, "vexhurl: {}\n", pMessage);
+  mExitCode = 1;
+  mDone = true;
+  Engine::Instance().RequestQuit();
+}
+
+void MenuPilot::AfterRoutines() {
+  if (mDone || mStep == Step::Idle) return;
+  SceneManager& aScenes = SceneManager::Instance();
+  const Scene* aScene = aScenes.ActiveScene();
+  if (!aScene || aScenes.LoadPending()) return;
+  const double aNow = Time::GameTime();
+  const bool aPressDue = mLastPress < 0 || aNow - mLastPress >= kPressAgain;
+  UIManager* aUi = UIManager::mInstance.Get();
+  const bool aInPlay = aUi && GameModeHandler::mGameMode != GameMode::PracticeMode && PseudoNetworkScript::mInstance;
+
+  switch (mStep) {
+    case Step::Menu:
+      if (aInPlay) {
+        mStep = Step::Playing;
+      } else if (aPressDue && PressButton(ModeButton(mMode))) {
+        mLastPress = aNow;
+      }
+      break;
+    case Step::Playing: {
+      if (!aInPlay) break;
+      const PseudoNetworkScript* aNetwork = PseudoNetworkScript::mInstance.Get();
+      if (!aUi->mGameOver) {
+        if (aNetwork->mPlayStartTime >= 0 && aNow - aNetwork->mPlayStartTime > kLongestMatchSeconds)
+          Fail(fmt::format("match {} did not end within {:.0f} game seconds", mSummaries.size() + 1, kLongestMatchSeconds));
+        break;
+      }
+      Summary s;
+      s.mMatch = static_cast<int>(mSummaries.size()) + 1;
+      s.mMode = GameModeHandler::mGameMode;
+      s.mWinner = aUi->mWinningTeam;
+      s.mRank = aUi->mPlayerPlace;
+      s.mPlayers = static_cast<int>(aUi->mRanking.size());
+      s.mCoins = aUi->mRewardedCoins;
+      for (const PlayerStats::PlayerProfile* p : aUi->mRanking)
+        if (p->mPlayerID == 0) {
+          s.mPoints = p->mPlayerPoints;
+          s.mKills = p->mPlayerKillPoints;
+          s.mDeaths = p->mPlayerHitPoints;
+        }
+      s.mSeconds = aNetwork->mPlayStartTime >= 0 ? aUi->mGameOverTime - aNetwork->mPlayStartTime : 0;
+      mSummaries.push_back(s);
+      if (mReport) mReport(s);
+      mStep = mMatches == 0 ? Step::Idle : Step::Results;
+      mLastPress = -1;
+      break;
+    }
+    case Step::Results:
+      if (!aInPlay) {
+        mStep = Step::Menu;
+        mLastPress = -1;
+        break;
+      }
+      if (!aUi->mLeaderboardShown) break;
+      if (static_cast<int>(mSummaries.size()) >= mMatches) {
+        mDone = true;
+        Engine::Instance().RequestQuit();
+      } else if (aPressDue && PressButton(kMainMenuButton)) {
+        mLastPress = aNow;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vx::app

@@ -1,0 +1,75 @@
+#pragma once
+// MenuPilot: plays whole matches from the main menu as a person would, for headless runs and
+// benchmarks. It presses the menu's mode button and, after each match, the leaderboard's main-menu
+// button, through touches on the buttons' screen rectangles, and reports one summary per match.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/GameModeHandler.h"
+#include "platform/runtime/Engine.h"
+
+namespace vx::app {
+
+class MenuPilot final : public FrameSystem {
+ public:
+  using GameMode = GameModeHandler::GameMode;
+
+  /// What one finished match gave the human player.
+  struct Summary {
+    int mMatch = 0;
+    GameMode mMode = GameMode::LeagueMode;
+    int mWinner = 0;   ///< 0 Blue, 1 Red
+    int mRank = 0;     ///< the human player's 1-based place among all ranked players
+    int mPlayers = 0;
+    int mPoints = 0;
+    int mKills = 0;
+    int mDeaths = 0;
+    int mCoins = 0;
+    double mSeconds = 0;  ///< game seconds from the go sign to game over
+  };
+
+  /// A match that has not ended after this many game seconds of play stops the run.
+  static constexpr double kLongestMatchSeconds = 1800;
+
+  /// Plays pMatches matches of pMode; pMatches 0 starts one match and then leaves the player be.
+  /// pReport receives each summary as it happens. Registers itself with the engine.
+  MenuPilot(GameMode pMode, int pMatches, std::function<void(const Summary&)> pReport);
+  ~MenuPilot() override;
+  MenuPilot(const MenuPilot&) = delete;
+  MenuPilot& operator=(const MenuPilot&) = delete;
+
+  /// Taps the centre of the named button's screen rectangle (through the synthetic touch source)
+  /// when such a button is showing and takes touches; false otherwise.
+  static bool PressButton(std::string_view pName);
+  /// The main menu's button that starts pMode.
+  static const char* ModeButton(GameMode pMode);
+  /// "league", "death", "1v1".
+  static const char* ModeWord(GameMode pMode);
+  /// One greppable line: "match=1 mode=league winner=blue rank=2 ...".
+  static std::string SummaryLine(const Summary& pSummary);
+
+  void AfterRoutines() override;
+  /// Every match asked for has been played (or one failed to end).
+  bool Done() const { return mDone; }
+  /// 0, or 1 when a match did not end in time.
+  int ExitCode() const { return mExitCode; }
+  const std::vector<Summary>& Summaries() const { return mSummaries; }
+
+ private:
+  enum class Step { Menu, Loading, Playing, Results, Idle };
+  void Fail(const std::string& pMessage);
+
+  GameMode mMode;
+  int mMatches;
+  std::function<void(const Summary&)> mReport;
+  std::vector<Summary> mSummaries;
+  Step mStep = Step::Menu;
+  double mLastPress = -1;
+  bool mDone = false;
+  int mExitCode = 0;
+};
+
+}  // namespace vx::app
