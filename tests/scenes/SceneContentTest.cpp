@@ -2,7 +2,10 @@
 // up, and a court whose surfaces, sensors and walls make a throw end the way the rules expect.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -273,7 +276,7 @@ TEST_P(SceneContentByScene, NameTagsSeatsAndSpawnPointsServeBothTeams) {
   }
 }
 
-TEST_P(SceneContentByScene, BallsHaveTheirPartsAndFlyAboveThePlayersHoldHeight) {
+TEST_P(SceneContentByScene, BallsHaveTheirPartsAndNormalThrowsAreSlowerThanAMeteor) {
   Load(GetParam());
   const BallManagement& m = Manager<BallManagement>();
   ASSERT_GE(m.mBallProfiles.size(), 6u);
@@ -299,7 +302,14 @@ TEST_P(SceneContentByScene, BallsHaveTheirPartsAndFlyAboveThePlayersHoldHeight) 
     EXPECT_GT(b.mSpeed, 0);
     EXPECT_LT(b.mSpeed, 8);
   }
-  EXPECT_GT(m.mHeight, 0.5f);
+  // A ball in hand or in flight passes over the pusher, which is for balls on the floor.
+  const float aRadius = m.mBallProfiles[0].mBallObject->GetComponent<Collider>()->Bounds().Extents().y;
+  for (const BallPusher* p : GetScene().FindComponents<BallPusher>(true)) {
+    const float aTop = p->GetObject().GetComponent<Collider>()->Bounds().mMax.y;
+    EXPECT_LT(aTop, BallManagement::kHoldHeight - aRadius);
+    EXPECT_LT(aTop, m.mHeight - aRadius);
+    EXPECT_GT(aTop, 2 * aRadius) << "a ball resting in the middle is inside";
+  }
 }
 
 TEST_P(SceneContentByScene, LayerMatrixLetsBallsStrikeAndKeepsSensorsOutOfTheWay) {
@@ -413,12 +423,11 @@ TEST_F(SceneContentTest, PracticeListsItsProfilesHumanFirst) {
 }
 
 TEST_F(SceneContentTest, BothScenesShareOneLayerMatrix) {
-  Load(kScenes[0]);
-  const Scene::Settings aPractice = GetScene().GetSettings();
-  EngineFixture::TearDown();
-  EngineFixture::SetUp();
-  Load(kScenes[1]);
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(GetScene().GetSettings().mLayerCollision[i], aPractice.mLayerCollision[i]) << i;
+  // Built from their files only (never woken): the settings are read with the file.
+  const auto aPractice = SceneLoader::LoadFile("scenes/practice.json", 0);
+  const auto aPlay = SceneLoader::LoadFile("scenes/play.json", 1);
+  for (int i = 0; i < 32; ++i)
+    EXPECT_EQ(aPlay->GetSettings().mLayerCollision[i], aPractice->GetSettings().mLayerCollision[i]) << i;
 }
 
 // Whatever the bots do with them, the balls stay between the walls and above the floor.
@@ -443,7 +452,7 @@ TEST_F(SceneContentTest, BallsStayOnTheCourtThroughAMinuteOfThePracticeMatch) {
 
 // ---- the court in play (the practice match: no matchmaking hides its balls) ----
 
-class SceneContentPlayTest : public SceneContentTest {
+class SceneContentCourtTest : public SceneContentTest {
  protected:
   void SetUp() override {
     SceneContentTest::SetUp();
@@ -475,7 +484,7 @@ class SceneContentPlayTest : public SceneContentTest {
   }
 };
 
-TEST_F(SceneContentPlayTest, ThrowAcrossTheNetStrikesTheOpponentsDamageSensor) {
+TEST_F(SceneContentCourtTest, ThrowAcrossTheNetStrikesTheOpponentsDamageSensor) {
   GiveBallToHuman();
   Profile& aRed = FirstRed();
   Vec3 aTarget = aRed.mPlayer->GetTransform().Position();
@@ -488,7 +497,7 @@ TEST_F(SceneContentPlayTest, ThrowAcrossTheNetStrikesTheOpponentsDamageSensor) {
   EXPECT_FALSE(Ball(0).mLethalMode);
 }
 
-TEST_F(SceneContentPlayTest, MissedThrowIsMadeHarmlessByTheWallAndStaysOnTheCourt) {
+TEST_F(SceneContentCourtTest, MissedThrowIsMadeHarmlessByTheWallAndStaysOnTheCourt) {
   GiveBallToHuman();
   // Towards the near side, where no player stands.
   const Vec3 aFrom = Player(0).mPlayer->GetTransform().Position();
@@ -508,7 +517,7 @@ TEST_F(SceneContentPlayTest, MissedThrowIsMadeHarmlessByTheWallAndStaysOnTheCour
   }
 }
 
-TEST_F(SceneContentPlayTest, HumanPlayerIsKeptOnItsHalfByTheMover) {
+TEST_F(SceneContentCourtTest, HumanPlayerIsKeptOnItsHalfByTheMover) {
   CharacterMover& aMover = *Player(0).mPlayer->GetComponent<CharacterMover>();
   for (int i = 0; i < 200; ++i) {
     aMover.Move({0, 0, 0.1f});
