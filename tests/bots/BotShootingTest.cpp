@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "platform/runtime/Random.h"
+#include "services/EventLog.h"
 #include "support/BotFixture.h"
 
 namespace vx {
@@ -214,6 +219,39 @@ TEST_F(BotShootingTest, WithNobodyLeftToThrowAtTheBotKeepsItsBall) {
   EXPECT_EQ(P(1).mHeldBall, &B(0));
   EXPECT_FALSE(RoutineScheduler::IsRunning(BotOf(1).mShoot->mShootRoutine)) << "the routine has ended";
   BotOf(1).mShoot->InterruptRoutine();  // a stale handle is harmless
+}
+
+TEST_F(BotShootingTest, ChaseThrowDodgeAndCrossingAreLoggedInTheOrderTheyHappen) {
+  const std::filesystem::path aLog = Folder() / "events.jsonl";
+  ASSERT_TRUE(EventLog::Open(aLog.string()));
+  AddNet();
+  Bot& aRed = AddBot(5, 1, {0, 0, 5});
+  Bot& aBlue = AddBot(1, 0, {0.3f, 0, -5});
+  aBlue.mMove->mWaitTime = 100;
+  aRed.mMove->mWaitTime = 100;
+  AddBall(1.5f, 5);
+  Seconds(4.0f);
+  EventLog::Close();
+
+  std::vector<nlohmann::json> aLines;
+  std::ifstream aIn(aLog);
+  for (std::string aLine; std::getline(aIn, aLine);) {
+    nlohmann::json j = nlohmann::json::parse(aLine);
+    const std::string aEvent = j["event"];
+    if (aEvent != "chase" && aEvent != "bot_throw" && aEvent != "dodge" && aEvent != "net_cross") continue;
+    j.erase("frame");
+    j.erase("time");
+    if (aEvent == "bot_throw") j.erase("point");
+    aLines.push_back(j);
+  }
+  ASSERT_EQ(aLines.size(), 4u) << nlohmann::json(aLines).dump();
+  EXPECT_EQ(aLines[0], (nlohmann::json{{"event", "chase"}, {"bot", 5}, {"ball", 0}}));
+  EXPECT_EQ(aLines[1], (nlohmann::json{{"event", "bot_throw"}, {"bot", 5}, {"ball", 0}, {"target", 1}, {"aimed", true}}));
+  EXPECT_EQ(aLines[2]["event"], "dodge");
+  EXPECT_EQ(aLines[2]["bot"], 1);
+  EXPECT_EQ(aLines[2]["ball"], 0);
+  EXPECT_TRUE(aLines[2]["direction"] == "EvadeLeft" || aLines[2]["direction"] == "EvadeRight");
+  EXPECT_EQ(aLines[3], (nlohmann::json{{"event", "net_cross"}, {"ball", 0}, {"lethal_team", 0}}));
 }
 
 }  // namespace
