@@ -10,6 +10,7 @@
 #include "core/PlayerCoordinator.h"
 #include "core/PlayerStats.h"
 #include "platform/input/SyntheticInput.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -27,12 +28,6 @@ namespace {
 using PlayerProfile = PlayerStats::PlayerProfile;
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-
-/// A probe from high above straight down, for what lies under a court point.
-bool ProbeDown(float pX, float pZ, uint32_t pMask, RaycastHit& pHit) {
-  constexpr float kAbove = 60;
-  return Physics::Raycast({pX, kAbove, pZ}, {0, -1, 0}, pHit, 2 * kAbove, pMask);
-}
 
 PlayerProfile* FindProfile(int pPlayerId) {
   PlayerStats* aRoster = PlayerStats::mInstance.Get();
@@ -81,6 +76,20 @@ void Autopilot::Start() {
   if (const PlayerProfile* aMe = FindProfile(0))
     if (const SceneObject* aBody = aMe->mPlayer.Get()) mSide = aBody->GetTransform().Position().z > 0 ? 1.0f : -1.0f;
   mWanderTarget = {};
+  LookAtTheCourt();
+}
+
+void Autopilot::LookAtTheCourt() {
+  const TouchHandler* aTouch = TouchHandler::mInstance.Get();
+  const uint32_t aFloorMask = static_cast<uint32_t>(aTouch ? aTouch->mMovementLayer : 0x80000);
+  const uint32_t aSurfaceMask = static_cast<uint32_t>(aTouch ? aTouch->mTouchLayer : 0x8000);
+  mFloors.clear();
+  mSurfaces.clear();
+  for (const Collider* c : GetScene().FindComponents<Collider>()) {
+    const uint32_t aLayer = Physics::LayerMask(c->GetObject().Layer());
+    if (aLayer & aFloorMask) mFloors.push_back(c->Bounds());
+    if (aLayer & aSurfaceMask) mSurfaces.push_back(c->Bounds());
+  }
 }
 
 void Autopilot::OnDisable() {
@@ -249,7 +258,8 @@ bool Autopilot::Fetch(Vec3 pMe) {
     const SceneObject* aBall = b.mBallObject.Get();
     if (!aBall || b.mLethalMode || b.mBallHeld || aNow < mIgnoreBallUntil[i]) continue;
     const Vec3 p = Flat(aBall->GetTransform().Position());
-    if (p.z * mSide < 0.3f || !Walkable(p.x, p.z)) continue;
+    // A ball just beyond the floor's edge is still within reach of the hands.
+    if (p.z * mSide < 0.3f || !Walkable(p.x, p.z, -0.4f)) continue;
     const float d = Vec3::Distance(pMe, p);
     if (aPick < 0 || d < aBest) {
       aPick = static_cast<int>(i);
@@ -297,18 +307,21 @@ Vec3 Autopilot::RandomPointOnMyHalf() {
   return mWanderTarget;
 }
 
-bool Autopilot::Walkable(float pX, float pZ) const {
-  const TouchHandler* aTouch = TouchHandler::mInstance.Get();
-  RaycastHit aHit;
-  return ProbeDown(pX, pZ, static_cast<uint32_t>(aTouch ? aTouch->mMovementLayer : 0x80000), aHit);
+bool Autopilot::Walkable(float pX, float pZ, float pMargin) const {
+  for (const Bounds& b : mFloors)
+    if (pX >= b.mMin.x + pMargin && pX <= b.mMax.x - pMargin && pZ >= b.mMin.z + pMargin && pZ <= b.mMax.z - pMargin)
+      return true;
+  return false;
 }
 
 bool Autopilot::SurfaceHeight(float pX, float pZ, float& pHeight) const {
-  const TouchHandler* aTouch = TouchHandler::mInstance.Get();
-  RaycastHit aHit;
-  if (!ProbeDown(pX, pZ, static_cast<uint32_t>(aTouch ? aTouch->mTouchLayer : 0x8000), aHit)) return false;
-  pHeight = aHit.mPoint.y;
-  return true;
+  bool aFound = false;
+  for (const Bounds& b : mSurfaces)
+    if (pX >= b.mMin.x && pX <= b.mMax.x && pZ >= b.mMin.z && pZ <= b.mMax.z && (!aFound || b.mMax.y > pHeight)) {
+      pHeight = b.mMax.y;
+      aFound = true;
+    }
+  return aFound;
 }
 
 void Autopilot::Steer(Vec3 pDirection, float pAmount) {

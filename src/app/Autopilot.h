@@ -7,6 +7,7 @@
 // true and that a dangerous ball is dodged; every draw comes from the engine's seeded random source.
 #include <vector>
 
+#include "platform/physics/Bounds.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
@@ -71,12 +72,17 @@ class Autopilot : public Component {
   /// Taps the screen where the throw surface lies above world (x, z), or along the line from pMe
   /// through it when that point is hidden by the interface or off screen. False: no tap.
   bool TapAt(Vec3 pMe, Vec3 pAim);
-  /// Whether a point of the court (x, z) is on the floor the player walks on.
-  bool Walkable(float pX, float pZ) const;
+  /// Looks once at the court: where the floor the player walks on and the throw surface lie.
+  void LookAtTheCourt();
+  /// Whether a point of the court (x, z) is on the floor the player walks on, pMargin inside it.
+  bool Walkable(float pX, float pZ, float pMargin = 0.3f) const;
   /// The height of the throw surface above (x, z), or false.
   bool SurfaceHeight(float pX, float pZ, float& pHeight) const;
   Vec3 RandomPointOnMyHalf();
 
+  /// The court's movement floors and throw surfaces (world bounds), seen when the match starts.
+  std::vector<Bounds> mFloors;
+  std::vector<Bounds> mSurfaces;
   Activity mActivity = Activity::Idle;
   float mSide = -1;          ///< sign of z on this player's half
   float mStickH = 0, mStickV = 0;

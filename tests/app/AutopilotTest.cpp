@@ -67,6 +67,7 @@ struct DodgeCase {
   int mSkill;
   bool mDodges;
 };
+void PrintTo(const DodgeCase& c, std::ostream* o) { *o << "skill " << c.mSkill; }
 class AutopilotDodgeTest : public AutopilotTest, public testing::WithParamInterface<DodgeCase> {};
 
 TEST_P(AutopilotDodgeTest, StepsAsideFromABallComingAtItAsOftenAsItsSkillSays) {

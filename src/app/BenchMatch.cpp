@@ -1,0 +1,148 @@
+// `vexhurl bench match`: a five-against-five death match with eight balls in the play scene, headless,
+// the autopilot playing the human player and the bots the rest. It times 1/60 s frames of the match
+// and, in alternating chunks on the same world, the physics step alone; the ratio is the median
+// frame over the median step (the limit: a frame costs at most twice its physics).
+#include <fmt/core.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "app/BenchCommand.h"
+#include "ball/BallManagement.h"
+#include "bots/BotDifficultySettings.h"
+#include "core/GameModeHandler.h"
+#include "core/PlayerStats.h"
+#include "platform/input/InputSystem.h"
+#include "platform/io/SceneLoader.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Time.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
+
+namespace vx::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kPlayBuildIndex = 1;
+constexpr int kTeamSize = 5;
+/// The bench skips the matchmaking imitation and the first moments of play.
+constexpr int kWarmUpFrames = 420;
+constexpr int kChunkFrames = 120;
+constexpr int kChunkSteps = 100;
+
+double Micros(Clock::time_point pFrom) { return std::chrono::duration<double, std::micro>(Clock::now() - pFrom).count(); }
+
+int TeamSize(const PlayerStats& pRoster, int pTeam) {
+  int n = 0;
+  for (const PlayerStats::PlayerProfile& p : pRoster.mPlayerProfiles) n += p.mTeam == pTeam ? 1 : 0;
+  return n;
+}
+
+/// Loads the play scene until the roster's draw gives five players a side; returns the seed used.
+/// Every level of the table allows five a side here, so only the draw decides.
+int LoadFiveASide(unsigned pSeed) {
+  for (int aTry = 0; aTry < 400; ++aTry) {
+    Random::Seed(pSeed + static_cast<unsigned>(aTry));
+    std::unique_ptr<Scene> aScene = SceneLoader::LoadFile("scenes/play.json", kPlayBuildIndex);
+    if (BotDifficultySettings* aLevels = aScene->FindComponent<BotDifficultySettings>(true))
+      for (BotDifficultySettings::BotLevel& l : aLevels->mBotLevels) l.mBlueBotCount = l.mRedBotcount = kTeamSize;
+    SceneManager::Instance().Activate(std::move(aScene));
+    const PlayerStats* aRoster = PlayerStats::mInstance.Get();
+    if (aRoster && TeamSize(*aRoster, 0) == kTeamSize && TeamSize(*aRoster, 1) == kTeamSize) return aTry;
+    SceneManager::Instance().UnloadAll();
+  }
+  return -1;
+}
+
+int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
+  // A store of its own: the bench's match must not count in the player's statistics.
+  const std::filesystem::path aStore =
+      std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-match-{}", ::getpid());
+  std::filesystem::create_directories(aStore);
+  SettingsStore::UseFolder(aStore);
+  Screen::SetSize(1280, 720);
+  Engine& aEngine = Engine::Instance();
+  aEngine.SetHeadless(true);
+  aEngine.AddSystem(InputSystem::Instance());
+  aEngine.AddSystem(UiSystem::Instance());
+  SceneLoader::InstallBuildList();
+  GameModeHandler::SetGameMode(GameModeHandler::GameMode::DeathMatchMode);
+  Autopilot::Install(Autopilot::kDefaultSkill);
+
+  int aCode = 0;
+  const int aTry = LoadFiveASide(pOptions.mSeed);
+  Scene* aScene = SceneManager::Instance().ActiveScene();
+  if (aTry < 0 || !aScene) {
+    fmt::print(stderr, "bench match: no five-a-side draw found\n");
+    aCode = 1;
+  } else {
+    // The bots walk at their level's speed (applied here before they start, as the level does).
+    const BotDifficultySettings* aLevels = BotDifficultySettings::mInstance.Get();
+    const float aBotSpeed = aLevels && !aLevels->mBotLevels.empty()
+                                ? aLevels->mBotLevels[static_cast<std::size_t>(std::clamp(
+                                      aLevels->mLastLevel, 0, static_cast<int>(aLevels->mBotLevels.size()) - 1))].mSpeed
+                                : 2.0f;
+    for (PlayerStats::PlayerProfile& p : PlayerStats::mInstance->mPlayerProfiles)
+      if (p.mPlayerID != 0 && p.mSpeed <= 0) p.mSpeed = aBotSpeed;
+    for (int i = 0; i < kWarmUpFrames; ++i) aEngine.RunFrame(kFrame);
+
+    const int aFrames = pOptions.mIterations > 0 ? pOptions.mIterations : 3600;
+    std::vector<double> aFrameUs, aStepUs;
+    aFrameUs.reserve(static_cast<std::size_t>(aFrames));
+    aStepUs.reserve(static_cast<std::size_t>(aFrames));
+    int aStepsInFrames = 0;
+    while (static_cast<int>(aFrameUs.size()) < aFrames) {
+      for (int i = 0; i < kChunkFrames && static_cast<int>(aFrameUs.size()) < aFrames; ++i) {
+        const auto aStart = Clock::now();
+        aEngine.RunFrame(kFrame);
+        aFrameUs.push_back(Micros(aStart));
+        aStepsInFrames += aEngine.StepsLastFrame();
+      }
+      // The same world, physics alone: the steps the frames above also ran, without the game.
+      for (int i = 0; i < kChunkSteps; ++i) {
+        const auto aStart = Clock::now();
+        aScene->FixedStep(Time::kFixedDeltaTime);
+        aStepUs.push_back(Micros(aStart));
+      }
+    }
+    int aLethal = 0;
+    if (const BallManagement* aBalls = BallManagement::mInstance.Get())
+      for (const BallProfile& b : aBalls->mBallProfiles) aLethal += b.mLethalMode ? 1 : 0;
+    const double aFrameMedian = BenchCommand::Median(aFrameUs), aStepMedian = BenchCommand::Median(aStepUs);
+    fmt::print("match: {} a side, {} balls, skill {}, seed {} ({} draws), {} frames of 1/60 s ({} physics steps)\n",
+               kTeamSize, BallManagement::mInstance ? BallManagement::mInstance->mBallProfiles.size() : 0,
+               Autopilot::kDefaultSkill, pOptions.mSeed + static_cast<unsigned>(aTry), aTry + 1, aFrameUs.size(),
+               aStepsInFrames);
+    fmt::print("frame: median {:.2f} us, p99 {:.2f} us; physics step alone: median {:.2f} us, p99 {:.2f} us\n",
+               aFrameMedian, BenchCommand::Percentile(aFrameUs, 0.99), aStepMedian,
+               BenchCommand::Percentile(aStepUs, 0.99));
+    fmt::print("balls in flight at the end: {}\n", aLethal);
+    pReport.mMedianUs = aFrameMedian;
+    pReport.mP99Us = BenchCommand::Percentile(aFrameUs, 0.99);
+    pReport.mRatio = aStepMedian > 0 ? aFrameMedian / aStepMedian : 0;
+    pReport.mRssMib = BenchCommand::PeakRssMib();
+  }
+  SceneManager::Instance().UnloadAll();
+  Autopilot::Uninstall();
+  aEngine.RemoveSystem(InputSystem::Instance());
+  aEngine.RemoveSystem(UiSystem::Instance());
+  SettingsStore::CloseInstance();
+  std::error_code aIgnored;
+  std::filesystem::remove_all(aStore, aIgnored);
+  return aCode;
+}
+
+}  // namespace
+
+VX_REGISTER_BENCH(Match, "match", "a five-a-side death match played by the autopilot and the bots, against its physics alone",
+                  RunMatchBench);
+
+}  // namespace vx::app
