@@ -441,8 +441,10 @@ Routine UIManager::BounceRoutine(Ref<RectTransform> pArea) {
 
 bool UIManager::IsTabletAspect(int pWidth, int pHeight) {
   if (pHeight <= 0) return false;
+  // The lower bound is tested in single precision, the upper in double: an aspect of exactly 1.2
+  // or 1.35 is not a tablet's.
   const float aAspect = static_cast<float>(pWidth) / static_cast<float>(pHeight);
-  return aAspect > kTabletAspectLow && static_cast<double>(aAspect) < kTabletAspectHigh;
+  return aAspect > static_cast<float>(kTabletAspectLow) && static_cast<double>(aAspect) < kTabletAspectHigh;
 }
 
 void UIManager::ChangeCameraPerspective() {
