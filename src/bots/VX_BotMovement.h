@@ -37,7 +37,8 @@ class VX_BotMovement : public Component {
 
   /// Seconds that must pass between two accepted changes of dodge direction.
   static constexpr float kDirectionChangeGap = 0.3f;
-  /// Accepted direction changes after which the next one restores the last direction instead.
+  /// While the count of accepted changes is at most this, a change goes the way asked; past it
+  /// (after 101 changes) the next one restores the last direction and the count starts again.
   static constexpr float kMaxDirectionChanges = 100;
 
   // Set in the scene.
