@@ -1,7 +1,17 @@
 #include "bots/BotDifficultySettings.h"
 
+#include <algorithm>
+#include <string>
+
+#include "bots/BotShooting.h"
+#include "bots/VX_BotMovement.h"
+#include "core/PlayerCoordinator.h"
 #include "platform/io/ComponentRegistry.h"
+#include "platform/runtime/Random.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
+#include "progression/PlayerPrefHandler.h"
+#include "services/AnalyticsManager.h"
 
 namespace vx {
 
@@ -34,9 +44,126 @@ void BotDifficultySettings::Awake() {
   if (!mInstance) mInstance = this;
 }
 
-void BotDifficultySettings::DecideLevel() {}
+namespace {
+constexpr const char* kLastLevelKey = "LastLevel";
+}
 
-void BotDifficultySettings::SettingDifficulty() {}
+void BotDifficultySettings::OnEnable() {
+  PlayerCoordinator::OnOut.Subscribe(this, &BotDifficultySettings::OnOut);
+  PlayerCoordinator::OnIn.Subscribe(this, &BotDifficultySettings::OnIn);
+}
+
+void BotDifficultySettings::OnDisable() {
+  PlayerCoordinator::OnOut.Unsubscribe(this, &BotDifficultySettings::OnOut);
+  PlayerCoordinator::OnIn.Unsubscribe(this, &BotDifficultySettings::OnIn);
+}
+
+void BotDifficultySettings::DecideLevel() {
+  SettingsStore& aStore = SettingsStore::Instance();
+  float aRelativeRank = 0;
+  int aWins = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::string aSlot = std::to_string(i);
+    const float aRank = static_cast<float>(aStore.GetInt(PlayerPrefHandler::mLastRankPrefix + aSlot, 10));
+    const float aPlayers = static_cast<float>(aStore.GetInt(PlayerPrefHandler::mBotCountPrefix + aSlot, 2));
+    aRelativeRank += aRank / aPlayers;
+    aWins += aStore.GetInt(PlayerPrefHandler::mPlayerWinPrefix + aSlot, 1);
+  }
+  aRelativeRank /= 3.0f;
+
+  int aLevel = aStore.GetInt(kLastLevelKey, 0);
+  if (aRelativeRank > 0.7f && aWins <= 2) {
+    aLevel -= 2;
+  } else if (aRelativeRank >= 0.5f && aWins <= 2) {
+    aLevel -= 1;
+  } else if (aWins >= 3 && static_cast<double>(aRelativeRank) > 0.3) {
+    aLevel += 1;
+  } else if (aWins >= 3) {
+    aLevel += 2;
+  }
+  const int aCount = static_cast<int>(mBotLevels.size());
+  if (aLevel > 7) aLevel = Random::Range(8, aCount);  // the top levels are drawn afresh each match
+  if (aLevel <= 0) {
+    aLevel = 0;
+    mTeamLevel = 0;
+  } else if (aLevel < aCount) {
+    mTeamLevel = aLevel - 1;
+  } else {
+    aLevel = aCount - 1;
+    mTeamLevel = aCount - 2;
+  }
+  mLastLevel = aLevel;
+  if (mBotLevel) mBotLevel->SetText(std::to_string(mLastLevel));
+  if (AnalyticsManager::mInstance)
+    AnalyticsManager::mInstance->StartAnalytics(AnalyticsManager::mBotLevel + std::to_string(mLastLevel));
+}
+
+template <class F>
+void BotDifficultySettings::ForEachBot(F pVisit) {
+  if (!mPlayerProfiles) return;
+  for (PlayerStats::PlayerProfile& aProfile : *mPlayerProfiles)
+    if (aProfile.mBotMovement && aProfile.mBotShooting) pVisit(aProfile, aProfile.mTeam == 1);
+}
+
+void BotDifficultySettings::SettingDifficulty() {
+  if (mBotLevels.empty() || !PlayerStats::mInstance) return;
+  const auto aAt = [this](int pIndex) {
+    return mBotLevels[static_cast<std::size_t>(std::clamp(pIndex, 0, static_cast<int>(mBotLevels.size()) - 1))];
+  };
+  mCurrentLevel = aAt(mLastLevel);
+  mPrevLevel = aAt(mTeamLevel);
+  mPlayerProfiles = &PlayerStats::mInstance->mPlayerProfiles;
+  ForEachBot([this](PlayerStats::PlayerProfile& p, bool pRed) {
+    const BotLevel& aLevel = pRed ? mCurrentLevel : mPrevLevel;
+    p.mSpeed = aLevel.mSpeed;
+    p.mBotShooting->mAccuracyProbability = aLevel.mShotAccuracy;
+    p.mBotMovement->mEvasionProbability = aLevel.mEvasionProbability;
+  });
+  SettingsStore::Instance().SetInt(kLastLevelKey, mLastLevel);
+}
+
+void BotDifficultySettings::OnOut(int pPlayerId, int /*pTeamId*/) {
+  if (pPlayerId == 0) DecreaseDifficulties();
+}
+
+void BotDifficultySettings::OnIn(int pPlayerId, int /*pTeamId*/) {
+  if (pPlayerId == 0) ResetDifficulties();
+}
+
+void BotDifficultySettings::DecreaseDifficulties() {
+  StopRoutine(mDecreaseRoutine);
+  mDecreaseRoutine = StartRoutine(LevelDecreaseRoutine(mDecreaseTimeGap));
+}
+
+void BotDifficultySettings::ResetDifficulties() {
+  StopRoutine(mDecreaseRoutine);
+  ForEachBot([this](PlayerStats::PlayerProfile& p, bool pRed) {
+    if (pRed) {
+      p.mSpeed = mCurrentLevel.mSpeed;
+      p.mBotShooting->mAccuracyProbability = mCurrentLevel.mShotAccuracy;
+      p.mBotMovement->mEvasionProbability = mCurrentLevel.mEvasionProbability;
+    } else {
+      p.mBotShooting->mAccuracyProbability = mPrevLevel.mShotAccuracy;
+      p.mBotMovement->mChaseWaitLimit = 3;
+    }
+  });
+}
+
+Routine BotDifficultySettings::LevelDecreaseRoutine(float pGap) {
+  while (true) {
+    ForEachBot([this](PlayerStats::PlayerProfile& p, bool pRed) {
+      BotShooting& aShooting = *p.mBotShooting;
+      if (pRed) {
+        if (aShooting.mAccuracyProbability > 0) aShooting.mAccuracyProbability -= mAccuracyLevelDecreaser;
+        if (p.mBotMovement->mEvasionProbability > 0) p.mBotMovement->mEvasionProbability -= mEvasionLevelDecreaser;
+      } else {
+        if (aShooting.mAccuracyProbability < 100) aShooting.mAccuracyProbability += mAccuracyLevelDecreaser;
+        p.mBotMovement->mChaseWaitLimit = 0;
+      }
+    });
+    co_await WaitSeconds(pGap);
+  }
+}
 
 void BotDifficultySettings::SetBotPowers() {}
 

@@ -1,13 +1,14 @@
 #pragma once
 // BotDifficultySettings: how strong the bots of a match are, chosen from the player's last results.
-// So far it holds the level table and the chosen level that the roster reads, and the operations
-// the roster calls; the behaviour is still to come.
+// Red bots play the chosen level, Blue bots the level below; while the human player sits out the
+// Red bots weaken and the Blue bots strengthen step by step. Bot powers come with the powers.
 #include <string>
 #include <vector>
 
 #include "platform/io/FieldTable.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
+#include "core/PlayerStats.h"
 
 namespace vx {
 
@@ -46,9 +47,15 @@ class BotDifficultySettings : public Component {
   Ref<Text> mBotLevel;
   /// The level table, easiest first; index = level number.
   std::vector<BotLevel> mBotLevels;
+  /// The roster's profiles, taken when the difficulty is set.
+  std::vector<PlayerStats::PlayerProfile>* mPlayerProfiles = nullptr;
+  /// The level of the Red bots and of the Blue bots.
+  BotLevel mCurrentLevel;
+  BotLevel mPrevLevel;
   /// The chosen level number (Red bots) and that of the Blue bots.
   int mLastLevel = 0;
   int mTeamLevel = 0;
+  RoutineHandle mDecreaseRoutine;
 
   /// Chooses the level from the player's last three results (before the roster is built).
   void DecideLevel();
@@ -57,9 +64,23 @@ class BotDifficultySettings : public Component {
   /// Hands the bots random powers that fit the player's level (when the roster starts).
   void SetBotPowers();
 
+  /// The human player's out and in: start and stop the step-by-step adjustment.
+  void OnOut(int pPlayerId, int pTeamId);
+  void OnIn(int pPlayerId, int pTeamId);
+  void DecreaseDifficulties();
+  void ResetDifficulties();
+
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   static void DescribeFields(FieldTable<BotDifficultySettings>& pTable);
+
+ private:
+  Routine LevelDecreaseRoutine(float pGap);
+  /// Calls pVisit(profile, isRed) for every profile that has both bot movement and bot shooting.
+  template <class F>
+  void ForEachBot(F pVisit);
 };
 
 }  // namespace vx
