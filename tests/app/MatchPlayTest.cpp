@@ -156,7 +156,8 @@ TEST_F(MatchPlayTest, AutopilotAndBotsPlayAMinuteOfDeathMatch) {
 
   // Throws cross the net towards both teams.
   std::set<int> aCrossedTowards;
-  for (const auto* e : Named(m, "net_cross")) aCrossedTowards.insert((*e)["lethal_team"].get<int>());
+  for (const auto* e : Named(m, "net_cross"))
+    if (const int aTeam = (*e)["lethal_team"].get<int>(); aTeam >= 0) aCrossedTowards.insert(aTeam);  // -1: harmless
   EXPECT_EQ(aCrossedTowards, (std::set<int>{0, 1}));
   // The human player throws too (its throws come from taps only).
   int aHumanThrows = 0;
