@@ -105,8 +105,25 @@ void MenuPilot::AfterRoutines() {
       if (!aInPlay) break;
       const PseudoNetworkScript* aNetwork = PseudoNetworkScript::mInstance.Get();
       if (!aUi->mGameOver) {
-        if (aNetwork->mPlayStartTime >= 0 && aNow - aNetwork->mPlayStartTime > kLongestMatchSeconds)
+        const double aPlayed = aNetwork->mPlayStartTime >= 0 ? aNow - aNetwork->mPlayStartTime : 0;
+        if (mAbandonAfter > 0 && aPlayed > mAbandonAfter) {
+          Summary s;
+          s.mMatch = static_cast<int>(mSummaries.size()) + 1;
+          s.mMode = GameModeHandler::mGameMode;
+          s.mSeconds = aPlayed;
+          s.mAbandoned = true;
+          mSummaries.push_back(s);
+          if (mReport) mReport(s);
+          if (static_cast<int>(mSummaries.size()) >= mMatches) {
+            mDone = true;
+            Engine::Instance().RequestQuit();
+          } else {
+            aUi->GoToMainMenu();
+            mStep = Step::Results;
+          }
+        } else if (aPlayed > kLongestMatchSeconds) {
           Fail(fmt::format("match {} did not end within {:.0f} game seconds", mSummaries.size() + 1, kLongestMatchSeconds));
+        }
         break;
       }
       Summary s;

@@ -29,6 +29,7 @@ class MenuPilot final : public FrameSystem {
     int mDeaths = 0;
     int mCoins = 0;
     double mSeconds = 0;  ///< game seconds from the go sign to game over
+    bool mAbandoned = false;  ///< the match did not end in time and was left (see AbandonAfter)
   };
 
   /// A match that has not ended after this many game seconds of play stops the run.
@@ -56,6 +57,9 @@ class MenuPilot final : public FrameSystem {
   bool Done() const { return mDone; }
   /// 0, or 1 when a match did not end in time.
   int ExitCode() const { return mExitCode; }
+  /// From now on a match still running after pSeconds of play is left for the main menu and
+  /// reported as abandoned, instead of ending the run (benchmarks).
+  void AbandonAfter(double pSeconds) { mAbandonAfter = pSeconds; }
   const std::vector<Summary>& Summaries() const { return mSummaries; }
 
  private:
@@ -70,6 +74,7 @@ class MenuPilot final : public FrameSystem {
   double mLastPress = -1;
   bool mDone = false;
   int mExitCode = 0;
+  double mAbandonAfter = -1;
 };
 
 }  // namespace vx::app
