@@ -192,9 +192,11 @@ TEST_F(PlayerColliderManagerTest, BallAnotherPlayerHoldsCannotBeTaken) {
 
   mDispatch->ThrowPlayerBall(1, {0, 0, 1}, {});
   EXPECT_TRUE(B(0).mBallHeld) << "player 1 holds nothing to throw";
+  const Vec3 aHolder = P(0).mPlayer->GetTransform().Position();  // the bots beside it may have nudged it
   mDispatch->ThrowPlayerBall(0, {0, 0, 1}, {});
   EXPECT_TRUE(B(0).mLethalMode);
-  EXPECT_EQ(BallAt(0), (Vec3{0, kThrowHeight, -4 + BallManagement::kThrowLead}));
+  EXPECT_EQ(BallAt(0), (Vec3{aHolder.x, kThrowHeight, aHolder.z + BallManagement::kThrowLead}))
+      << "the throw leaves from the first holder";
   B(0).mLethalTeam = 1;
   Strike(3, 0);
   EXPECT_EQ(P(0).mPlayerKillPoints, 1) << "the throw credits its real thrower";
