@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ball/BallManagement.h"
+#include "core/GameEventManager.h"
 #include "core/GameModeHandler.h"
 #include "core/PlayerStats.h"
 #include "flow/UIManager.h"
@@ -29,6 +30,28 @@ void TimerScript::DescribeFields(FieldTable<TimerScript>& pTable) {
 
 void TimerScript::Awake() {
   if (!mInstance) mInstance = this;
+}
+
+void TimerScript::OnEnable() {
+  GameEventManager::OnPause.Subscribe(this, &TimerScript::OnGamePaused);
+  GameEventManager::OnResume.Subscribe(this, &TimerScript::OnGameResumed);
+}
+
+void TimerScript::OnDisable() {
+  GameEventManager::OnPause.Unsubscribe(this, &TimerScript::OnGamePaused);
+  GameEventManager::OnResume.Unsubscribe(this, &TimerScript::OnGameResumed);
+}
+
+// Resuming only a clock that ran: a league match, whose clock never starts, must not end when its
+// clock reaches zero after a pause.
+void TimerScript::OnGamePaused() {
+  mPausedWhileCounting = RoutineScheduler::IsRunning(mTimerRoutine);
+  GamePaused();
+}
+
+void TimerScript::OnGameResumed() {
+  if (mPausedWhileCounting) GameResumed();
+  mPausedWhileCounting = false;
 }
 
 std::string TimerScript::TimeText(float pSeconds) { return fmt::format("{}", pSeconds); }

@@ -46,13 +46,21 @@ class TimerScript : public Component {
 
   Routine Timer();
 
+  /// The scene's pause controls, through the game events: a running clock stops while the game
+  /// is paused and counts on when it resumes; a clock that was not running stays so.
+  void OnGamePaused();
+  void OnGameResumed();
+
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   static void DescribeFields(FieldTable<TimerScript>& pTable);
 
  private:
   void Restart();
   void EndOfTime();
+  bool mPausedWhileCounting = false;
 };
 
 }  // namespace vx

@@ -3,7 +3,10 @@
 #include "flow/TimerScript.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "core/GameEventManager.h"
 #include "flow/FlowFixture.h"
 
 namespace vx {
@@ -145,6 +148,29 @@ TEST_F(TimerScriptTest, ResumingCountsFromTheClocksValueEvenInTheLeague) {
   mTimer->GameResumed();
   Seconds(1.1f);
   EXPECT_FLOAT_EQ(mTimer->mTimer, 119);
+}
+
+TEST_F(TimerScriptTest, ThePauseControlsStopARunningClockAndLeaveAStoppedOneStopped) {
+  for (GameMode aMode : {GameMode::DeathMatchMode, GameMode::LeagueMode}) {
+    SCOPED_TRACE(static_cast<int>(aMode));
+    const pid_t aChild = ::fork();
+    if (aChild == 0) {
+      Start(aMode, 20);
+      Seconds(1.5f);
+      GameEventManager::GamePaused();
+      const float aAtPause = mTimer->mTimer;
+      Seconds(3);
+      bool aOk = GameEventManager::mGamePaused && mTimer->mTimer == aAtPause;
+      GameEventManager::GameResumed();
+      Seconds(2.05f);
+      // The death match counts on from where it stood; the league clock never starts.
+      aOk = aOk && mTimer->mTimer == (aMode == GameMode::DeathMatchMode ? aAtPause - 2 : 20);
+      ::_exit(aOk ? 0 : 1);
+    }
+    int aStatus = 0;
+    ::waitpid(aChild, &aStatus, 0);
+    EXPECT_TRUE(WIFEXITED(aStatus) && WEXITSTATUS(aStatus) == 0);
+  }
 }
 
 }  // namespace
