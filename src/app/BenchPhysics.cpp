@@ -42,6 +42,9 @@ int RunPhysics(const BenchOptions& pOptions, BenchReport& pReport) {
   fmt::print("engine step: median {:.2f} us, p99 {:.2f} us ({} reports delivered)\n", aEngineMedian,
              BenchCommand::Percentile(aEngine, 0.99), aEngineCourt.Reports());
   fmt::print("bare Bullet step: median {:.2f} us, p99 {:.2f} us\n", aBareMedian, BenchCommand::Percentile(aBare, 0.99));
+  // The same seed and step count give the same poses: a change in the engine's behaviour shows here.
+  fmt::print("engine balls: pose checksum {:016x}, mean speed {:.3f} units/s\n", aEngineCourt.Checksum(),
+             aEngineCourt.MeanBallSpeed());
   pReport.mMedianUs = aEngineMedian;
   pReport.mP99Us = BenchCommand::Percentile(aEngine, 0.99);
   pReport.mRatio = aBareMedian > 0 ? aEngineMedian / aBareMedian : 0;

@@ -277,14 +277,24 @@ void PhysicsWorld::Impl::ResolveStructure() {
 }
 
 namespace {
-// A local point, the rotation and the scale in world terms, in one walk up the parents.
+// A local point, the rotation and the scale in world terms, in one walk up the parents. Most
+// levels neither turn nor scale: multiplying by one, or turning by the identity, changes no value
+// (at most the sign of a zero), so those steps are skipped.
 void WorldOf(const Transform& pTransform, Vec3 pLocal, Vec3& pPoint, Quat& pRotation, Vec3* pScale) {
   Vec3 p = pLocal, s = Vec3::One();
   Quat q = Quat::Identity();
   for (const Transform* t = &pTransform; t; t = t->Parent()) {
-    p = t->LocalPosition() + t->LocalRotation() * Vec3::Scale(t->LocalScale(), p);
-    q = t->LocalRotation() * q;
-    if (pScale) s = Vec3::Scale(t->LocalScale(), s);
+    const Vec3 aScale = t->LocalScale();
+    if (aScale.x != 1.0f || aScale.y != 1.0f || aScale.z != 1.0f) {
+      p = Vec3::Scale(aScale, p);
+      if (pScale) s = Vec3::Scale(aScale, s);
+    }
+    const Quat r = t->LocalRotation();
+    if (r.x != 0.0f || r.y != 0.0f || r.z != 0.0f || r.w != 1.0f) {
+      p = r * p;
+      q = r * q;
+    }
+    p = t->LocalPosition() + p;
   }
   pPoint = p;
   pRotation = q;
@@ -872,9 +882,119 @@ struct PassSweep : btCollisionWorld::ConvexResultCallback {
   btVector3 mFrom, mTo;
 };
 
+// Half the side of a box, centred on a shape's origin, that holds everything the shape covers
+// while it turns from one pose's rotation to the other's, with room to spare: its bounding sphere
+// (at most √3 times its largest half extent) grown by the angle turned (at most 2π; bases that
+// are bitwise equal differ by rounding only, well under 0.05).
+float CastReach(const ScaledShape& s, const btTransform& pFrom, const btTransform& pTo) {
+  float aHalf = s.mRadius;
+  if (s.mKind == Collider::Shape::Kind::Box) aHalf = std::max({s.mHalfExtents.x(), s.mHalfExtents.y(), s.mHalfExtents.z()});
+  if (s.mKind == Collider::Shape::Kind::Capsule) aHalf = 0.5f * s.mHeight;
+  return 1.8f * aHalf * (pFrom.getBasis() == pTo.getBasis() ? 1.05f : 7.4f);
+}
+
+// A convex sweep through the world's objects that casts against exactly the objects the world's
+// own convexSweepTest would, with the same arguments, but over lists of candidates instead of a
+// walk of the broadphase trees. A tree walk reaches the leaves that pass its ray test (it only
+// skips subtrees whose bounds, which hold their leaves', fail it), so the same test on each
+// candidate's leaf, set up as the world sets it up (the cast shape's bounds over its turn, the
+// ray from origin to origin), picks the same objects. A cheap box test around the whole sweep
+// comes first, and the exact test is set up only once some leaf passes it.
+class WorldSweep {
+ public:
+  /// pReach: as CastReach.
+  WorldSweep(const btConvexShape& pShape, const btTransform& pFrom, const btTransform& pTo, float pReach)
+      : mShape(pShape), mFromPose(pFrom), mToPose(pTo) {
+    const btVector3& a = pFrom.getOrigin();
+    const btVector3& b = pTo.getOrigin();
+    // Past the reach, room for the rounding of both tests (relative to the coordinates).
+    const float aScale = std::max({std::fabs(a.x()), std::fabs(a.y()), std::fabs(a.z()), std::fabs(b.x()),
+                                   std::fabs(b.y()), std::fabs(b.z()), pReach});
+    const float aSlack = pReach + 1e-4f + 1e-5f * aScale;
+    const btVector3 aSlack3(aSlack, aSlack, aSlack);
+    mBoxMin = a;
+    mBoxMin.setMin(b);
+    mBoxMin -= aSlack3;
+    mBoxMax = a;
+    mBoxMax.setMax(b);
+    mBoxMax += aSlack3;
+  }
+
+  /// Casts against the targets that the callback wants; parts of pOwnerKey never pair with the
+  /// shape (the callbacks turn them down too).
+  void Run(const std::vector<PhysicsWorld::Impl::SweepTarget>& pTargets, uint32_t pOwnerKey,
+           btCollisionWorld::ConvexResultCallback& pCallback) {
+    for (const PhysicsWorld::Impl::SweepTarget& t : pTargets) {
+      if (pCallback.m_closestHitFraction == 0.0f) return;  // nothing can come sooner
+      if (t.mEntry->mOwnerKey == pOwnerKey) continue;
+      const btDbvtVolume& aLeaf = t.mProxy->leaf->volume;
+      if (!NearBox(aLeaf)) continue;
+      if (!mPrepared) Prepare();
+      if (!Reaches(aLeaf) || !pCallback.needsCollision(t.mObject->getBroadphaseHandle())) continue;
+      btCollisionWorld::objectQuerySingle(&mShape, mFromPose, mToPose, t.mObject, t.mObject->getCollisionShape(),
+                                          t.mObject->getWorldTransform(), pCallback, 0.0f);
+    }
+  }
+
+ private:
+  // The broadphase ray test as the world's sweep sets it up.
+  void Prepare() {
+    mPrepared = true;
+    btVector3 aLinear, aAngular;
+    btTransformUtil::calculateVelocity(mFromPose, mToPose, 1.0f, aLinear, aAngular);
+    btTransform aTurn;
+    aTurn.setIdentity();
+    aTurn.setRotation(mFromPose.getRotation());
+    mShape.calculateTemporalAabb(aTurn, btVector3(0, 0, 0), aAngular, 1.0f, mShapeMin, mShapeMax);
+    const btVector3 aRay = mToPose.getOrigin() - mFromPose.getOrigin();
+    const btVector3 aDirection = aRay.fuzzyZero() ? btVector3(0, 0, 0) : aRay.normalized();
+    for (int k = 0; k < 3; ++k) {
+      mInverse[k] = aDirection[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / aDirection[k];
+      mSigns[k] = mInverse[k] < 0.0f;
+    }
+    mLambdaMax = aDirection.dot(aRay);
+  }
+  bool NearBox(const btDbvtVolume& pLeaf) const {
+    const btVector3& aMin = pLeaf.Mins();
+    const btVector3& aMax = pLeaf.Maxs();
+    return aMin.x() <= mBoxMax.x() && aMax.x() >= mBoxMin.x() && aMin.y() <= mBoxMax.y() && aMax.y() >= mBoxMin.y() &&
+           aMin.z() <= mBoxMax.z() && aMax.z() >= mBoxMin.z();
+  }
+  bool Reaches(const btDbvtVolume& pLeaf) const {
+    const btVector3 aBounds[2] = {pLeaf.Mins() - mShapeMax, pLeaf.Maxs() - mShapeMin};
+    btScalar aEnter = 1.0f;
+    return btRayAabb2(mFromPose.getOrigin(), mInverse, mSigns, aBounds, aEnter, 0.0f, mLambdaMax);
+  }
+
+  const btConvexShape& mShape;
+  const btTransform& mFromPose;
+  const btTransform& mToPose;
+  btVector3 mBoxMin, mBoxMax;
+  bool mPrepared = false;
+  btVector3 mShapeMin, mShapeMax;
+  btVector3 mInverse;
+  unsigned mSigns[3] = {0, 0, 0};
+  btScalar mLambdaMax = 0;
+};
+
 }  // namespace
 
+void PhysicsWorld::Impl::GatherSweepTargets() {
+  mSweepSolids.clear();
+  mSweepTriggers.clear();
+  const btCollisionObjectArray& aObjects = mDynamics->getCollisionObjectArray();
+  for (int i = 0; i < aObjects.size(); ++i) {
+    btCollisionObject* o = aObjects[i];
+    const auto* e = static_cast<const PhysicsEntry*>(o->getUserPointer());
+    const auto* aProxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!e || !aProxy) continue;
+    (e->mTrigger ? mSweepTriggers : mSweepSolids).push_back({o, aProxy, e});
+  }
+  mSweepTargetsReady = true;
+}
+
 void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
+  mSweepTargetsReady = false;
   for (auto& aPtr : mBodies) {
     BodyState& b = *aPtr;
     b.mSweep = false;
@@ -899,7 +1019,9 @@ void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
       aSweep.m_collisionFilterGroup = GroupOf(s->mLayer);
       aSweep.m_collisionFilterMask = MaskOf(s->mLayer);
       aSweep.m_closestHitFraction = aBest;
-      mDynamics->convexSweepTest(static_cast<const btConvexShape*>(s->mShape.get()), aFrom, aTo, aSweep);
+      if (!mSweepTargetsReady) GatherSweepTargets();
+      WorldSweep(*static_cast<const btConvexShape*>(s->mShape.get()), aFrom, aTo, CastReach(s->mScaled, aFrom, aTo))
+          .Run(mSweepSolids, s->mOwnerKey, aSweep);
       if (aSweep.mHit && aSweep.m_closestHitFraction <= aBest) {
         aBest = aSweep.m_closestHitFraction;
         aNormal = aSweep.mNormal;
@@ -918,16 +1040,25 @@ void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
   }
 }
 
-void PhysicsWorld::Impl::SweepOne(BodyState&, ColliderState& pChild, const btTransform& pFrom, const btTransform& pTo) {
+void PhysicsWorld::Impl::SweepOne(ColliderState& pChild, const btTransform& pBodyFrom, const btTransform& pBodyTo) {
   if (!pChild.mShape || !pChild.mShape->isConvex()) return;
   // A step shorter than the shape's own width always leaves it overlapping whatever it crosses at
-  // some step's start, where the manifolds see it.
-  const float aLength = (pTo.getOrigin() - pFrom.getOrigin()).length();
+  // some step's start, where the manifolds see it. (The origins alone, as the poses would have them.)
+  const btVector3 aFromOrigin = pBodyFrom(pChild.mLocal.getOrigin());
+  const btVector3 aToOrigin = pBodyTo(pChild.mLocal.getOrigin());
+  const float aLength = (aToOrigin - aFromOrigin).length();
   if (aLength <= 2 * SmallestSize(pChild.mScaled)) return;
-  PassSweep aSweep(*this, pChild, pFrom.getOrigin(), pTo.getOrigin());
+  const btTransform aFrom = pBodyFrom * pChild.mLocal;
+  const btTransform aTo = pBodyTo * pChild.mLocal;
+  PassSweep aSweep(*this, pChild, aFrom.getOrigin(), aTo.getOrigin());
   aSweep.m_collisionFilterGroup = GroupOf(pChild.mLayer);
   aSweep.m_collisionFilterMask = MaskOf(pChild.mLayer);
-  mDynamics->convexSweepTest(static_cast<const btConvexShape*>(pChild.mShape.get()), pFrom, pTo, aSweep);
+  if (!mSweepTargetsReady) GatherSweepTargets();
+  // A solid child can only pass triggers; a trigger child passes anything.
+  WorldSweep aCast(*static_cast<const btConvexShape*>(pChild.mShape.get()), aFrom, aTo,
+                   CastReach(pChild.mScaled, aFrom, aTo));
+  aCast.Run(mSweepTriggers, pChild.mOwnerKey, aSweep);
+  if (pChild.mTrigger) aCast.Run(mSweepSolids, pChild.mOwnerKey, aSweep);
 }
 
 void PhysicsWorld::Impl::SweepTriggers() {
@@ -936,8 +1067,8 @@ void PhysicsWorld::Impl::SweepTriggers() {
     if (!b.mSweep || !b.mInWorld) continue;
     const btTransform aTo = b.mRigid->getWorldTransform();
     auto aSegment = [&](const btTransform& pFrom, const btTransform& pTo) {
-      for (ColliderState* s : b.mSolids) SweepOne(b, *s, pFrom * s->mLocal, pTo * s->mLocal);
-      for (ColliderState* t : b.mTriggers) SweepOne(b, *t, pFrom * t->mLocal, pTo * t->mLocal);
+      for (ColliderState* s : b.mSolids) SweepOne(*s, pFrom, pTo);
+      for (ColliderState* t : b.mTriggers) SweepOne(*t, pFrom, pTo);
     };
     if (b.mHasMid) {
       aSegment(b.mSweepFrom, b.mSweepMid);
@@ -946,6 +1077,7 @@ void PhysicsWorld::Impl::SweepTriggers() {
       aSegment(b.mSweepFrom, aTo);
     }
   }
+  mSweepTargetsReady = false;  // objects may join or leave the world before the next step
 }
 
 // ---- the step ----

@@ -220,6 +220,19 @@ struct PhysicsWorld::Impl {
   std::vector<PendingExit> mDelivering;
   std::vector<ColliderState*> mOverlapScratch;
 
+  // Continuous collision.
+  /// A world object that a body's sweep may meet (its proxy holds the broadphase leaf).
+  struct SweepTarget {
+    btCollisionObject* mObject;
+    const btDbvtProxy* mProxy;
+    const PhysicsEntry* mEntry;
+  };
+  /// The world's solid and trigger objects, gathered once a step by the first sweep (no object
+  /// joins or leaves the world between the pre-step sweeps and the trigger pass).
+  std::vector<SweepTarget> mSweepSolids;
+  std::vector<SweepTarget> mSweepTriggers;
+  bool mSweepTargetsReady = false;
+
   // Internals (PhysicsWorld.cpp).
   void ResolveStructure();
   void Place(ColliderState& pState);
@@ -236,7 +249,9 @@ struct PhysicsWorld::Impl {
   void SweepContinuousBodies(float pStep);
   void WriteBack();
   void SweepTriggers();
-  void SweepOne(BodyState& pBody, ColliderState& pChild, const btTransform& pFrom, const btTransform& pTo);
+  /// The trigger pass of one child of a body that moved from pBodyFrom to pBodyTo.
+  void SweepOne(ColliderState& pChild, const btTransform& pBodyFrom, const btTransform& pBodyTo);
+  void GatherSweepTargets();
   void CollectPairs();
   void DiffPairs();
   void DeliverEvents();
