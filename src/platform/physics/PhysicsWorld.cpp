@@ -1145,8 +1145,11 @@ void PhysicsWorld::Impl::CollectPairs() {
       const bool aTrigger = a->mTrigger || b->mTrigger;
       if (aTrigger && d >= 0) continue;
       if (!aSettings.LayersTouch(a->mLayer, b->mLayer)) continue;  // children of a mixed-layer body
+      // A point the solver pushed on is a contact even when the push already parted the two by
+      // the end of the step (a fast ball bouncing off a thin sensor); report it as touching.
+      const float aSeparation = !aTrigger && d >= 0 && p.getAppliedImpulse() > 0 ? -1e-6f : d;
       const PairPoint aPoint{FromBt(p.getPositionWorldOnA()), FromBt(p.getPositionWorldOnB()),
-                             FromBt(p.m_normalWorldOnB), d};
+                             FromBt(p.m_normalWorldOnB), aSeparation};
       AddCandidate(a, b, aTrigger, aPoint);
     }
   }
