@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <limits>
 
 #include "flow/FlowFixture.h"
@@ -311,14 +313,14 @@ struct SceneCase {
 class UIManagerSceneTest : public UIManagerTest, public ::testing::WithParamInterface<SceneCase> {};
 
 TEST_P(UIManagerSceneTest, ModeButtonsMainMenuAndReplayLoadTheirScene) {
-  const SceneCase c = GetParam();
+  const SceneCase& c = GetParam();
   SceneManager& aScenes = SceneManager::Instance();
   aScenes.SetBuildList({{"test", ""}, {"play", ""}, {"menu", ""}});
   aScenes.SetBuilder([](const SceneManager::Entry& e, int pIndex) { return std::make_unique<Scene>(e.mName, pIndex); });
   mUi->mPlayeSceneBuildIndex = 1;
   mUi->mPracticSceneBuildIndex = 2;
   Begin(c.mStartMode);
-  (mUi->*c.mCall)();
+  std::invoke(c.mCall, mUi);
   EXPECT_EQ(GameModeHandler::mGameMode, c.mMode);
   EXPECT_EQ(aScenes.ActiveScene()->BuildIndex(), 0) << "the load is asynchronous";
   Frames(2);
