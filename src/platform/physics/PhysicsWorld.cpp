@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/ConstantForce.h"
@@ -277,6 +278,11 @@ void PhysicsWorld::Impl::ResolveStructure() {
 }
 
 namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // A local point, the rotation and the scale in world terms, in one walk up the parents. Most
 // levels neither turn nor scale: multiplying by one, or turning by the identity, changes no value
 // (at most the sign of a zero), so those steps are skipped.
@@ -285,12 +291,12 @@ void WorldOf(const Transform& pTransform, Vec3 pLocal, Vec3& pPoint, Quat& pRota
   Quat q = Quat::Identity();
   for (const Transform* t = &pTransform; t; t = t->Parent()) {
     const Vec3 aScale = t->LocalScale();
-    if (aScale.x != 1.0f || aScale.y != 1.0f || aScale.z != 1.0f) {
+    if (!SameBits(aScale, Vec3::One())) {
       p = Vec3::Scale(aScale, p);
       if (pScale) s = Vec3::Scale(aScale, s);
     }
     const Quat r = t->LocalRotation();
-    if (r.x != 0.0f || r.y != 0.0f || r.z != 0.0f || r.w != 1.0f) {
+    if (!SameBits(r, Quat::Identity())) {
       p = r * p;
       q = r * q;
     }
@@ -413,6 +419,7 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
   } else {
     c.mObject->setWorldTransform(WorldPose(c));
     c.mVersion = aCollider.GetTransform().Version();
+    c.mPoseTurnKnown = false;
   }
   mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
   // Static objects sleep so that the per-step bounds pass skips them; they are refreshed when moved.
@@ -708,8 +715,19 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
     mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
     c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
-  c.mObject->setWorldTransform(
-      btTransform(c.mIsMover ? btQuaternion::getIdentity() : ToBt(aRotation), ToBt(aCenter)));
+  // Most moves keep the rotation: the basis it gave last time is reused (the same rotation gives
+  // the same basis; nothing else writes a standalone collider's pose with another one).
+  const btQuaternion aTurn = c.mIsMover ? btQuaternion::getIdentity() : ToBt(aRotation);
+  btTransform aPose;
+  if (c.mPoseTurnKnown && std::memcmp(&aTurn, &c.mPoseTurn, sizeof aTurn) == 0) {
+    aPose.setBasis(c.mObject->getWorldTransform().getBasis());
+  } else {
+    aPose.setRotation(aTurn);
+    c.mPoseTurn = aTurn;
+    c.mPoseTurnKnown = true;
+  }
+  aPose.setOrigin(ToBt(aCenter));
+  c.mObject->setWorldTransform(aPose);
   mDynamics->updateSingleAabb(c.mObject.get());
 }
 
@@ -899,7 +917,8 @@ float CastReach(const ScaledShape& s, const btTransform& pFrom, const btTransfor
 // skips subtrees whose bounds, which hold their leaves', fail it), so the same test on each
 // candidate's leaf, set up as the world sets it up (the cast shape's bounds over its turn, the
 // ray from origin to origin), picks the same objects. A cheap box test around the whole sweep
-// comes first, and the exact test is set up only once some leaf passes it.
+// comes first, and the exact test is set up only for a leaf that passes it and that the callback
+// wants.
 class WorldSweep {
  public:
   /// pReach: as CastReach.
@@ -928,9 +947,11 @@ class WorldSweep {
       if (pCallback.m_closestHitFraction == 0.0f) return;  // nothing can come sooner
       if (t.mEntry->mOwnerKey == pOwnerKey) continue;
       const btDbvtVolume& aLeaf = t.mProxy->leaf->volume;
-      if (!NearBox(aLeaf)) continue;
+      // The callback's filter and the ray test are both plain tests: the cheaper, more selective
+      // one goes first.
+      if (!NearBox(aLeaf) || !pCallback.needsCollision(t.mObject->getBroadphaseHandle())) continue;
       if (!mPrepared) Prepare();
-      if (!Reaches(aLeaf) || !pCallback.needsCollision(t.mObject->getBroadphaseHandle())) continue;
+      if (!Reaches(aLeaf)) continue;
       btCollisionWorld::objectQuerySingle(&mShape, mFromPose, mToPose, t.mObject, t.mObject->getCollisionShape(),
                                           t.mObject->getWorldTransform(), pCallback, 0.0f);
     }
@@ -980,9 +1001,14 @@ class WorldSweep {
 }  // namespace
 
 void PhysicsWorld::Impl::GatherSweepTargets() {
+  // Every object that joins the world gets a new proxy id, and one that leaves lowers the count:
+  // while neither has changed, the lists hold the world's objects, in its order.
+  const btCollisionObjectArray& aObjects = mDynamics->getCollisionObjectArray();
+  if (mBroadphase->m_gid == mSweepTargetsId && aObjects.size() == mSweepTargetsCount) return;
+  mSweepTargetsId = mBroadphase->m_gid;
+  mSweepTargetsCount = aObjects.size();
   mSweepSolids.clear();
   mSweepTriggers.clear();
-  const btCollisionObjectArray& aObjects = mDynamics->getCollisionObjectArray();
   for (int i = 0; i < aObjects.size(); ++i) {
     btCollisionObject* o = aObjects[i];
     const auto* e = static_cast<const PhysicsEntry*>(o->getUserPointer());
@@ -990,11 +1016,9 @@ void PhysicsWorld::Impl::GatherSweepTargets() {
     if (!e || !aProxy) continue;
     (e->mTrigger ? mSweepTriggers : mSweepSolids).push_back({o, aProxy, e});
   }
-  mSweepTargetsReady = true;
 }
 
 void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
-  mSweepTargetsReady = false;
   for (auto& aPtr : mBodies) {
     BodyState& b = *aPtr;
     b.mSweep = false;
@@ -1019,7 +1043,7 @@ void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
       aSweep.m_collisionFilterGroup = GroupOf(s->mLayer);
       aSweep.m_collisionFilterMask = MaskOf(s->mLayer);
       aSweep.m_closestHitFraction = aBest;
-      if (!mSweepTargetsReady) GatherSweepTargets();
+      GatherSweepTargets();
       WorldSweep(*static_cast<const btConvexShape*>(s->mShape.get()), aFrom, aTo, CastReach(s->mScaled, aFrom, aTo))
           .Run(mSweepSolids, s->mOwnerKey, aSweep);
       if (aSweep.mHit && aSweep.m_closestHitFraction <= aBest) {
@@ -1053,7 +1077,7 @@ void PhysicsWorld::Impl::SweepOne(ColliderState& pChild, const btTransform& pBod
   PassSweep aSweep(*this, pChild, aFrom.getOrigin(), aTo.getOrigin());
   aSweep.m_collisionFilterGroup = GroupOf(pChild.mLayer);
   aSweep.m_collisionFilterMask = MaskOf(pChild.mLayer);
-  if (!mSweepTargetsReady) GatherSweepTargets();
+  GatherSweepTargets();
   // A solid child can only pass triggers; a trigger child passes anything.
   WorldSweep aCast(*static_cast<const btConvexShape*>(pChild.mShape.get()), aFrom, aTo,
                    CastReach(pChild.mScaled, aFrom, aTo));
@@ -1077,7 +1101,6 @@ void PhysicsWorld::Impl::SweepTriggers() {
       aSegment(b.mSweepFrom, aTo);
     }
   }
-  mSweepTargetsReady = false;  // objects may join or leave the world before the next step
 }
 
 // ---- the step ----

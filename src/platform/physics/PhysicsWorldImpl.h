@@ -72,6 +72,8 @@ struct ColliderState : PhysicsEntry {
   ScaledShape mScaled;
   Vec3 mLossyScale{1, 1, 1};     // the object's scale when mScaled was built
   btTransform mLocal = btTransform::getIdentity();  // relative to the owner body's origin
+  btQuaternion mPoseTurn = btQuaternion::getIdentity();  // standalone: the rotation of its object's basis
+  bool mPoseTurnKnown = false;
   uint64_t mVersion = ~0ull;     // transform version (standalone) or version relative to the body
   AncestorChain mChain;
   std::unique_ptr<btCollisionShape> mShape;
@@ -227,11 +229,12 @@ struct PhysicsWorld::Impl {
     const btDbvtProxy* mProxy;
     const PhysicsEntry* mEntry;
   };
-  /// The world's solid and trigger objects, gathered once a step by the first sweep (no object
-  /// joins or leaves the world between the pre-step sweeps and the trigger pass).
+  /// The world's solid and trigger objects, gathered again whenever objects have joined or left
+  /// the world (told by the broadphase's last proxy id and the object count).
   std::vector<SweepTarget> mSweepSolids;
   std::vector<SweepTarget> mSweepTriggers;
-  bool mSweepTargetsReady = false;
+  int mSweepTargetsId = -1;
+  int mSweepTargetsCount = -1;
 
   // Internals (PhysicsWorld.cpp).
   void ResolveStructure();
@@ -251,6 +254,7 @@ struct PhysicsWorld::Impl {
   void SweepTriggers();
   /// The trigger pass of one child of a body that moved from pBodyFrom to pBodyTo.
   void SweepOne(ColliderState& pChild, const btTransform& pBodyFrom, const btTransform& pBodyTo);
+  /// Brings mSweepSolids and mSweepTriggers in line with the world.
   void GatherSweepTargets();
   void CollectPairs();
   void DiffPairs();

@@ -493,6 +493,27 @@ TEST_F(PhysicsWorld, FastBallsLethalSphereMeetsASolidSensorItWouldSkip) {
   EXPECT_GT(aBall.GetTransform().Position().x, 5);
 }
 
+TEST_F(PhysicsWorld, FastBallMeetsTheCollidersThatAreThereWhenItPassesNotThoseSwitchedOff) {
+  // Between two steps one wall and one sensor go and another of each comes, so the world holds
+  // as many objects as before. The ball's steps of 0.8 never overlap any of them (each lies 0.4
+  // from the nearest step's end): only the sweeps can see them.
+  SceneObject& aBall = Ball("Ball", {0, 1, 0}, {40, 0, 0}, false, 0, true);
+  auto& aLog = aBall.AddComponent<Recorder>();
+  SceneObject& aGoneWall = Box("GoneWall", {4.4f, 1, 0}, {0.05f, 3, 3});
+  SceneObject& aGoneSensor = Box("GoneSensor", {5.2f, 1, 0}, {0.05f, 3, 3}, true);
+  Steps(1);
+  aGoneWall.SetActive(false);
+  aGoneSensor.SetActive(false);
+  Box("LateSensor", {6.4f, 1, 0}, {0.05f, 3, 3}, true);
+  Box("LateWall", {8.4f, 1, 0}, {0.05f, 3, 3});
+  Steps(20);
+  EXPECT_LT(aBall.GetTransform().Position().x, 8.4f);
+  ASSERT_EQ(aLog.mContacts.size(), 1u);
+  EXPECT_EQ(aLog.mContacts[0].mOther, "LateWall");
+  ASSERT_EQ(aLog.mEnter, 1);
+  EXPECT_EQ(aLog.mLog[0], "enter:LateSensor");
+}
+
 // ---- repeatability ----
 
 uint64_t HashPoses(Scene& pScene) {
