@@ -265,7 +265,7 @@ struct PhysicsWorld::Impl {
   btVector3 VelocityOf(const ColliderState& pState) const;
   void Exits(ColliderState& pState);
   void MarkEntered(uint64_t pKey);
-  /// A shape for the spec and scale; fills pScaled.
+  /// A shape for the collider's description and scale; fills pScaled.
   static std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& pSpec, Vec3 pScale, ScaledShape& pScaled);
   static ScaledShape ScaleShape(const Collider::Shape& pSpec, Vec3 pScale);
   int GroupOf(int pLayer) const { return static_cast<int>(1u << (pLayer & 31)); }

@@ -6,12 +6,12 @@ namespace vx {
 namespace {
 
 Tween AddTransformTween(TweenSystem::Kind pKind, SceneObject& pObject, Vec3 pTo, float pSeconds) {
-  TweenSystem::Spec aSpec;
-  aSpec.mKind = pKind;
-  aSpec.mObject = &pObject;
-  aSpec.mTo = pTo;
-  aSpec.mSeconds = pSeconds;
-  return TweenSystem::Instance().Add(std::move(aSpec));
+  TweenSystem::Plan aPlan;
+  aPlan.mKind = pKind;
+  aPlan.mObject = &pObject;
+  aPlan.mTo = pTo;
+  aPlan.mSeconds = pSeconds;
+  return TweenSystem::Instance().Add(std::move(aPlan));
 }
 
 }  // namespace
@@ -33,24 +33,24 @@ Tween Tween::Rotate(SceneObject& pObject, Vec3 pDegrees, float pSeconds) {
 }
 
 Tween Tween::RotateAround(SceneObject& pObject, Vec3 pAxis, float pDegrees, float pSeconds) {
-  TweenSystem::Spec aSpec;
-  aSpec.mKind = TweenSystem::Kind::RotateAround;
-  aSpec.mObject = &pObject;
-  aSpec.mAxis = pAxis;
-  aSpec.mDegrees = pDegrees;
-  aSpec.mSeconds = pSeconds;
-  return TweenSystem::Instance().Add(std::move(aSpec));
+  TweenSystem::Plan aPlan;
+  aPlan.mKind = TweenSystem::Kind::RotateAround;
+  aPlan.mObject = &pObject;
+  aPlan.mAxis = pAxis;
+  aPlan.mDegrees = pDegrees;
+  aPlan.mSeconds = pSeconds;
+  return TweenSystem::Instance().Add(std::move(aPlan));
 }
 
 Tween Tween::Property(SceneObject* pOwner, Reader pRead, Writer pWrite, Vec3 pTo, float pSeconds) {
-  TweenSystem::Spec aSpec;
-  aSpec.mKind = TweenSystem::Kind::Property;
-  aSpec.mObject = pOwner;
-  aSpec.mTo = pTo;
-  aSpec.mSeconds = pSeconds;
-  aSpec.mRead = std::move(pRead);
-  aSpec.mWrite = std::move(pWrite);
-  return TweenSystem::Instance().Add(std::move(aSpec));
+  TweenSystem::Plan aPlan;
+  aPlan.mKind = TweenSystem::Kind::Property;
+  aPlan.mObject = pOwner;
+  aPlan.mTo = pTo;
+  aPlan.mSeconds = pSeconds;
+  aPlan.mRead = std::move(pRead);
+  aPlan.mWrite = std::move(pWrite);
+  return TweenSystem::Instance().Add(std::move(aPlan));
 }
 
 Tween Tween::Value(SceneObject* pOwner, float pFrom, float pTo, float pSeconds, std::function<void(float)> pOnUpdate) {

@@ -14,7 +14,7 @@ TweenSystem& TweenSystem::Instance() {
   return aInstance;
 }
 
-Tween TweenSystem::Add(Spec pSpec) {
+Tween TweenSystem::Add(Plan pPlan) {
   Engine::Instance().AddSystem(*this);  // no-op when hooked in already
   uint32_t aSlot;
   if (!mFreeSlots.empty()) {
@@ -26,18 +26,18 @@ Tween TweenSystem::Add(Spec pSpec) {
   }
   Entry& e = mEntries[aSlot];
   e.mState = State::Waiting;
-  e.mKind = pSpec.mKind;
+  e.mKind = pPlan.mKind;
   e.mEase = Ease::Linear;
-  e.mHasObject = pSpec.mObject != nullptr;
-  e.mObject = Ref<SceneObject>(pSpec.mObject);
+  e.mHasObject = pPlan.mObject != nullptr;
+  e.mObject = Ref<SceneObject>(pPlan.mObject);
   e.mStartTime = e.mBeginTime = Time::GameTime();
-  e.mDuration = std::max(0.0f, pSpec.mSeconds);
+  e.mDuration = std::max(0.0f, pPlan.mSeconds);
   e.mFrom = {};
-  e.mTo = pSpec.mTo;
-  e.mAxis = pSpec.mAxis;
-  e.mDegrees = pSpec.mDegrees;
-  e.mRead = std::move(pSpec.mRead);
-  e.mWrite = std::move(pSpec.mWrite);
+  e.mTo = pPlan.mTo;
+  e.mAxis = pPlan.mAxis;
+  e.mDegrees = pPlan.mDegrees;
+  e.mRead = std::move(pPlan.mRead);
+  e.mWrite = std::move(pPlan.mWrite);
   e.mOnComplete = nullptr;
   mLive.push_back({aSlot, e.mGeneration});
   ++mLiveCount;

@@ -20,7 +20,7 @@ class TweenSystem final : public FrameSystem {
   enum class Kind : uint8_t { Scale, Move, MoveLocalY, Rotate, RotateAround, Property };
 
   /// What a new tween does; its timing starts at the current game time.
-  struct Spec {
+  struct Plan {
     Kind mKind = Kind::Property;
     SceneObject* mObject = nullptr;  ///< driven or owning object; may be null for a Property
     Vec3 mTo{};
@@ -30,7 +30,7 @@ class TweenSystem final : public FrameSystem {
     Tween::Reader mRead;
     Tween::Writer mWrite;
   };
-  Tween Add(Spec pSpec);
+  Tween Add(Plan pPlan);
 
   void AfterRoutines() override { Advance(Time::GameTime()); }
   /// Brings every tween to game time pNow: begins those whose delay has passed, writes the eased
