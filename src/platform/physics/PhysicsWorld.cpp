@@ -32,6 +32,14 @@ const PhysicsEntry* EntryOf(const btBroadphaseProxy* pProxy) {
   return aObject ? static_cast<const PhysicsEntry*>(aObject->getUserPointer()) : nullptr;
 }
 
+// What the pair filter reads of an entry, copied into its Bullet object as the object joins the
+// world (an entry's owner, mobility and trigger flag do not change while its object is in the
+// world): the filter runs for every two bounds that meet, and so reads the objects only.
+void CopyPairKeys(btCollisionObject& pObject, const PhysicsEntry& pEntry) {
+  pObject.setUserIndex(static_cast<int>(pEntry.mOwnerKey));
+  pObject.setUserIndex2(static_cast<int>(pEntry.mMobility) | (pEntry.mTrigger ? 4 : 0));
+}
+
 // Which pairs the broadphase keeps: layers that touch, never two parts of one owner, never two
 // static objects, and solid pairs only when one side is dynamic (kinematic and static solids do
 // nothing to each other).
@@ -40,13 +48,15 @@ class PairFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* pA, btBroadphaseProxy* pB) const override {
     if (!(pA->m_collisionFilterGroup & pB->m_collisionFilterMask) || !(pB->m_collisionFilterGroup & pA->m_collisionFilterMask))
       return false;
-    const PhysicsEntry* a = EntryOf(pA);
-    const PhysicsEntry* b = EntryOf(pB);
-    if (!a || !b) return true;
-    if (a->mOwnerKey == b->mOwnerKey) return false;
-    if (a->mMobility == Mobility::Static && b->mMobility == Mobility::Static) return false;
-    if (a->mMobility == Mobility::Dynamic || b->mMobility == Mobility::Dynamic) return true;
-    return a->mTrigger || b->mTrigger;
+    const auto* a = static_cast<const btCollisionObject*>(pA->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pB->m_clientObject);
+    if (!a || !b || !a->getUserPointer() || !b->getUserPointer()) return true;
+    if (a->getUserIndex() == b->getUserIndex()) return false;  // one owner
+    constexpr int kStatic = static_cast<int>(Mobility::Static), kDynamic = static_cast<int>(Mobility::Dynamic);
+    const int aA = a->getUserIndex2() & 3, aB = b->getUserIndex2() & 3;
+    if (aA == kStatic && aB == kStatic) return false;
+    if (aA == kDynamic || aB == kDynamic) return true;
+    return ((a->getUserIndex2() | b->getUserIndex2()) & 4) != 0;  // a trigger
   }
 };
 
@@ -286,10 +296,11 @@ bool SameBits(const T& a, const T& b) {
 // A local point, the rotation and the scale in world terms, in one walk up the parents. Most
 // levels neither turn nor scale: multiplying by one, or turning by the identity, changes no value
 // (at most the sign of a zero), so those steps are skipped.
-void WorldOf(const Transform& pTransform, Vec3 pLocal, Vec3& pPoint, Quat& pRotation, Vec3* pScale) {
+void WorldOf(const SceneObject& pObject, Vec3 pLocal, Vec3& pPoint, Quat& pRotation, Vec3* pScale) {
   Vec3 p = pLocal, s = Vec3::One();
   Quat q = Quat::Identity();
-  for (const Transform* t = &pTransform; t; t = t->Parent()) {
+  for (const SceneObject* o = &pObject; o; o = o->Parent()) {
+    const Transform* t = &o->GetTransform();
     const Vec3 aScale = t->LocalScale();
     if (!SameBits(aScale, Vec3::One())) {
       p = Vec3::Scale(aScale, p);
@@ -311,7 +322,7 @@ void WorldOf(const Transform& pTransform, Vec3 pLocal, Vec3& pPoint, Quat& pRota
 btTransform PhysicsWorld::Impl::WorldPose(const ColliderState& pState) const {
   Vec3 aCenter;
   Quat aRotation;
-  WorldOf(pState.mCollider->GetTransform(), pState.mSpec.mCenter, aCenter, aRotation, nullptr);
+  WorldOf(pState.mCollider->GetObject(), pState.mSpec.mCenter, aCenter, aRotation, nullptr);
   if (pState.mIsMover) return btTransform(btQuaternion::getIdentity(), ToBt(aCenter));
   return btTransform(ToBt(aRotation), ToBt(aCenter));
 }
@@ -421,6 +432,7 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
     c.mVersion = aCollider.GetTransform().Version();
     c.mPoseTurnKnown = false;
   }
+  CopyPairKeys(*c.mObject, c);
   mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
   // Static objects sleep so that the per-step bounds pass skips them; they are refreshed when moved.
   c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
@@ -530,6 +542,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   b.mRigid->setFlags(b.mRigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   b.mRigid->setRestitution(aBounce);
   b.mRigid->setFriction(aFriction);
+  CopyPairKeys(*b.mRigid, b);
   mDynamics->addRigidBody(b.mRigid.get(), aGroup, aMask);
   b.mRigid->forceActivationState(DISABLE_DEACTIVATION);
   b.mInWorld = true;
@@ -640,7 +653,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     ColliderState& s = *b.mSolids[i];
     Collider& c = *s.mCollider;
     const Collider::Shape aSpec = c.GetShape();
-    const uint64_t aRelative = c.GetTransform().Version() - aVersion;
+    const uint64_t aRelative = c.GetObject().GetTransform().Version() - aVersion;
     if (c.mBounciness != s.mBounce || c.mFriction != s.mFriction) aRebuild = true;
     if (!aMoved && aRelative == s.mVersion && SameSpec(aSpec, s.mSpec)) continue;
     s.mSpec = aSpec;
@@ -672,7 +685,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     Collider& c = *t->mCollider;
     if (c.mBounciness != t->mBounce || c.mFriction != t->mFriction) ApplyMaterial(*t);
     const Collider::Shape aSpec = c.GetShape();
-    const uint64_t aRelative = c.GetTransform().Version() - aVersion;
+    const uint64_t aRelative = c.GetObject().GetTransform().Version() - aVersion;
     if (!aMoved && aRelative == t->mVersion && SameSpec(aSpec, t->mSpec)) continue;
     t->mSpec = aSpec;
     t->mVersion = aRelative;
@@ -696,14 +709,15 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
   Collider& aCollider = *c.mCollider;
   if (aCollider.mBounciness != c.mBounce || aCollider.mFriction != c.mFriction) ApplyMaterial(c);
   const Collider::Shape aSpec = aCollider.GetShape();
-  const uint64_t aVersion = aCollider.GetTransform().Version();
+  const SceneObject& aObject = aCollider.GetObject();
+  const uint64_t aVersion = aObject.GetTransform().Version();
   const bool aSpecSame = SameSpec(aSpec, c.mSpec);
   if (aVersion == c.mVersion && aSpecSame) return;
   c.mSpec = aSpec;
   c.mVersion = aVersion;
   Vec3 aCenter, aScale;
   Quat aRotation;
-  WorldOf(aCollider.GetTransform(), aSpec.mCenter, aCenter, aRotation, &aScale);
+  WorldOf(aObject, aSpec.mCenter, aCenter, aRotation, &aScale);
   if (c.mIsMover) aScale = Vec3::One();
   const bool aScaleSame = aScale.x == c.mLossyScale.x && aScale.y == c.mLossyScale.y && aScale.z == c.mLossyScale.z;
   if (!(aScaleSame && aSpecSame) && !(ScaleShape(aSpec, aScale) == c.mScaled)) {
@@ -945,7 +959,7 @@ class WorldSweep {
            btCollisionWorld::ConvexResultCallback& pCallback) {
     for (const PhysicsWorld::Impl::SweepTarget& t : pTargets) {
       if (pCallback.m_closestHitFraction == 0.0f) return;  // nothing can come sooner
-      if (t.mEntry->mOwnerKey == pOwnerKey) continue;
+      if (t.mOwnerKey == pOwnerKey) continue;
       const btDbvtVolume& aLeaf = t.mProxy->leaf->volume;
       // The callback's filter and the ray test are both plain tests: the cheaper, more selective
       // one goes first.
@@ -1014,7 +1028,7 @@ void PhysicsWorld::Impl::GatherSweepTargets() {
     const auto* e = static_cast<const PhysicsEntry*>(o->getUserPointer());
     const auto* aProxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
     if (!e || !aProxy) continue;
-    (e->mTrigger ? mSweepTriggers : mSweepSolids).push_back({o, aProxy, e});
+    (e->mTrigger ? mSweepTriggers : mSweepSolids).push_back({o, aProxy, e->mOwnerKey});
   }
 }
 

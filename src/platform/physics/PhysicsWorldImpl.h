@@ -227,7 +227,7 @@ struct PhysicsWorld::Impl {
   struct SweepTarget {
     btCollisionObject* mObject;
     const btDbvtProxy* mProxy;
-    const PhysicsEntry* mEntry;
+    uint32_t mOwnerKey;  // its entry's (fixed while the object is in the world)
   };
   /// The world's solid and trigger objects, gathered again whenever objects have joined or left
   /// the world (told by the broadphase's last proxy id and the object count).
