@@ -959,7 +959,10 @@ class WorldSweep {
            btCollisionWorld::ConvexResultCallback& pCallback) {
     for (const PhysicsWorld::Impl::SweepTarget& t : pTargets) {
       if (pCallback.m_closestHitFraction == 0.0f) return;  // nothing can come sooner
-      if (t.mOwnerKey == pOwnerKey) continue;
+      // The callback's own first test (layers), on copies: most targets end here or at the box.
+      if (t.mOwnerKey == pOwnerKey || !(t.mGroup & pCallback.m_collisionFilterMask) ||
+          !(pCallback.m_collisionFilterGroup & t.mMask))
+        continue;
       const btDbvtVolume& aLeaf = t.mProxy->leaf->volume;
       // The callback's filter and the ray test are both plain tests: the cheaper, more selective
       // one goes first.
@@ -1028,7 +1031,8 @@ void PhysicsWorld::Impl::GatherSweepTargets() {
     const auto* e = static_cast<const PhysicsEntry*>(o->getUserPointer());
     const auto* aProxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
     if (!e || !aProxy) continue;
-    (e->mTrigger ? mSweepTriggers : mSweepSolids).push_back({o, aProxy, e->mOwnerKey});
+    (e->mTrigger ? mSweepTriggers : mSweepSolids)
+        .push_back({o, aProxy, e->mOwnerKey, aProxy->m_collisionFilterGroup, aProxy->m_collisionFilterMask});
   }
 }
 

@@ -227,7 +227,10 @@ struct PhysicsWorld::Impl {
   struct SweepTarget {
     btCollisionObject* mObject;
     const btDbvtProxy* mProxy;
-    uint32_t mOwnerKey;  // its entry's (fixed while the object is in the world)
+    // Copies of its entry's owner and its proxy's layer filter (fixed while it is in the world).
+    uint32_t mOwnerKey;
+    int mGroup;
+    int mMask;
   };
   /// The world's solid and trigger objects, gathered again whenever objects have joined or left
   /// the world (told by the broadphase's last proxy id and the object count).
