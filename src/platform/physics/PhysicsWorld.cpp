@@ -916,8 +916,8 @@ struct PassSweep : btCollisionWorld::ConvexResultCallback {
 
 // Half the side of a box, centred on a shape's origin, that holds everything the shape covers
 // while it turns from one pose's rotation to the other's, with room to spare: its bounding sphere
-// (at most √3 times its largest half extent) grown by the angle turned (at most 2π; bases that
-// are bitwise equal differ by rounding only, well under 0.05).
+// (at most √3 times its largest half extent) grown by the angle turned (at most 2π; between equal
+// bases Bullet finds only a rounding-sized angle, well under 0.05).
 float CastReach(const ScaledShape& s, const btTransform& pFrom, const btTransform& pTo) {
   float aHalf = s.mRadius;
   if (s.mKind == Collider::Shape::Kind::Box) aHalf = std::max({s.mHalfExtents.x(), s.mHalfExtents.y(), s.mHalfExtents.z()});
