@@ -55,7 +55,8 @@ void BallManagement::DescribeFields(FieldTable<BallManagement>& pTable) {
       .Field("mBallParent", &BallManagement::mBallParent)
       .Field("mBallProfiles", &BallManagement::mBallProfiles)
       .Field("mNetworkBox", &BallManagement::mNetworkBox)
-      .Field("mSpeed", &BallManagement::mSpeed);
+      .Field("mSpeed", &BallManagement::mSpeed)
+      .Field("mInPlayArea", &BallManagement::mInPlayArea);
 }
 
 void BallManagement::Awake() {
@@ -119,7 +120,7 @@ void BallManagement::StartHoldingBall(int pBallId, int pPlayerId) {
   }
   aBall.mChasingPlayer = -1;
   StopRoutine(aBall.mHoldingBallRoutine);
-  StopRoutine(aBall.mAttractBallRoutine);
+  StopAttracting(aBall);
   aBall.mHoldingBallRoutine = StartRoutine(HoldBall(aBall.mBallBody, aBall.mHolder));
 }
 
@@ -142,6 +143,7 @@ void BallManagement::StartAttractingBall(int pPlayerId, int pBallId) {
   PlayerProfile* aPlayer = FindPlayer(pPlayerId);
   if (!aPlayer) return;
   aPlayer->mBallAttracting = true;
+  aBall.mAttractingPlayer = pPlayerId;
   aBall.mAttractBallRoutine = StartRoutine(AttractBall(aBall.mBallBody, aPlayer->mPlayer));
 }
 
@@ -180,6 +182,7 @@ void BallManagement::ThrowBall(int pBallId, Vec3 pDirection, PowerHandler::BallP
   aBall.mLethalMode = true;
   SetActive(aBall.mDamageSphere, true);
   aBall.mBallHeld = false;
+  aBall.mThrowTime = Time::GameTime();
   if (PowerHandler* aPowers = PowerHandler::mInstance.Get()) aPowers->UseBallPower(pBallId, pBallPower);
   aBall.mAffectedPower = pBallPower;
   AudioManager::Play(AudioManager::SoundId::BallWoosh);
@@ -206,13 +209,33 @@ void BallManagement::DiffuseBall(int pBallId, const Collision& pCollision) {
   if (aBall.mBallHeld) return;
   // A lethal ball on an opponent's sensor is left to contact dispatch, which decides on the hit.
   if (aOther && aOther->Name() == kDamageSensorName && !aTeamMate) return;
-  DeactivateBall(aBall, aHolderId);
+  MakeHarmless(pBallId, pCollision);
+}
+
+void BallManagement::MakeHarmless(int pBallId, const Collision& pCollision) {
+  if (!CheckList(pBallId)) return;
+  BallProfile& aBall = mBallProfiles[pBallId];
+  DeactivateBall(aBall, aBall.mHoldingPlayerIndex);
   AudioManager::Play(AudioManager::SoundId::Diffuse);
   if (FXManager* aFx = FXManager::mInstance.Get()) {
     const Vec3 aPoint = pCollision.ContactCount() > 0 ? pCollision.GetContact(0).mPoint
                                                       : (aBall.mBallBody ? aBall.mBallBody->Position() : Vec3{});
     aFx->SpawnHitFX(aPoint, pBallId);
   }
+}
+
+void BallManagement::ReleasePlayersBalls(int pPlayerId) {
+  for (BallProfile& aBall : mBallProfiles) {
+    if (aBall.mAttractingPlayer == pPlayerId) StopAttracting(aBall);
+    if (aBall.mChasingPlayer == pPlayerId) aBall.mChasingPlayer = -1;
+  }
+}
+
+void BallManagement::StopAttracting(BallProfile& aBall) {
+  StopRoutine(aBall.mAttractBallRoutine);
+  // The player it was drawn to may draw in another ball (a taker clears its own flag as well).
+  if (PlayerProfile* aPlayer = FindPlayer(aBall.mAttractingPlayer)) aPlayer->mBallAttracting = false;
+  aBall.mAttractingPlayer = -1;
 }
 
 void BallManagement::DeactivateBall(BallProfile& aBallProfile, int aPlayerIndex) {
@@ -245,6 +268,37 @@ void BallManagement::DropBall(int pPlayerId, int /*pBallId*/) {
   aBall.mHolder = nullptr;
   aBall.mBallHeld = false;
   StopRoutine(aBall.mHoldingBallRoutine);
+}
+
+void BallManagement::Update() { KeepBallsInPlay(); }
+
+void BallManagement::KeepBallsInPlay() {
+  const Collider* aInPlay = mInPlayArea.Get();
+  for (BallProfile& aBall : mBallProfiles) {
+    const RigidBody* aBody = aBall.mBallBody.Get();
+    if (!aBody || aBall.mBallHeld) continue;
+    const char* aReason = nullptr;
+    if (aBall.mLethalMode && Time::GameTime() - aBall.mThrowTime > kMaxFlightSeconds) {
+      aReason = "stuck";
+    } else if (aInPlay && !aInPlay->Bounds().Contains(aBody->Position())) {
+      aReason = "outside";
+    }
+    if (!aReason) continue;
+    const Vec3 aAt = aBody->Position();
+    EventLog::Write("ball_return", {{"ball", aBall.mBallID}, {"reason", aReason}, {"position", {aAt.x, aAt.y, aAt.z}}});
+    ReturnToOrigin(aBall);
+  }
+}
+
+void BallManagement::ReturnToOrigin(BallProfile& aBall) {
+  if (aBall.mLethalMode) DeactivateBall(aBall, aBall.mHoldingPlayerIndex);
+  StopAttracting(aBall);
+  aBall.mChasingPlayer = -1;
+  if (RigidBody* aBody = aBall.mBallBody.Get()) {
+    aBody->SetPosition(aBall.mOriginPosition);
+    aBody->SetVelocity(Vec3::Zero());
+    aBody->SetAngularVelocity(Vec3::Zero());
+  }
 }
 
 Routine BallManagement::CheckForStep() {

@@ -16,6 +16,7 @@ namespace vx {
 
 class PlayerCoordinator;
 class PseudoNetworkScript;
+class Collider;
 class RigidBody;
 struct Collision;
 
@@ -41,6 +42,8 @@ struct BallProfile {
   int mHoldingPlayerIndex = -1;
   RoutineHandle mHoldingBallRoutine;
   RoutineHandle mAttractBallRoutine;
+  /// The player the ball is being drawn to; -1 for none.
+  int mAttractingPlayer = -1;
   /// A player holds the ball now.
   bool mBallHeld = false;
   /// The team the ball can hurt (set when it crosses the net); -1 for none.
@@ -51,6 +54,8 @@ struct BallProfile {
   Vec3 mOriginPosition;
   /// The ball power given to the last throw.
   PowerHandler::BallPowers mAffectedPower = PowerHandler::BallPowers::None;
+  /// Game time of the last throw, seconds.
+  double mThrowTime = 0;
 
   static void DescribeFields(FieldTable<BallProfile>& pTable);
 };
@@ -67,6 +72,9 @@ class BallManagement : public Component {
   static constexpr float kHoldHeight = 1.0f;
   /// How far ahead of the holder (along z, times the direction's z) a throw starts.
   static constexpr float kThrowLead = 1.1f;
+  /// A thrown ball crosses the court within a few seconds; one still lethal after this many game
+  /// seconds is stuck and made harmless.
+  static constexpr float kMaxFlightSeconds = 8.0f;
 
   /// The first instance created; a later scene's instance takes over once it is gone.
   static inline Ref<BallManagement> mInstance;
@@ -80,6 +88,9 @@ class BallManagement : public Component {
   Ref<PseudoNetworkScript> mNetworkBox;
   /// Speed of a ball drawn to a player, world units per second.
   float mSpeed = 20;
+  /// The inside of the court's walls: a free ball found outside it is out of everybody's reach and
+  /// goes back to its starting spot. None: no check.
+  Ref<Collider> mInPlayArea;
 
   /// The roster's profiles by player id, taken at start (owned by the roster).
   std::map<int, PlayerProfile*>* mPlayerProfiles = nullptr;
@@ -107,6 +118,15 @@ class BallManagement : public Component {
   void DropBall(int pPlayerId, int pBallId);
   /// Makes a thrown ball harmless.
   void DeactivateBall(BallProfile& aBallProfile, int aPlayerIndex);
+  /// A thrown ball struck something that is not a hit: harmless, with the diffuse sound and the hit
+  /// effect at the contact's first point.
+  void MakeHarmless(int pBallId, const Collision& pCollision);
+  /// The player went out: balls drawn to it stop where they are, and balls its bot was running for
+  /// may be chased by others.
+  void ReleasePlayersBalls(int pPlayerId);
+
+  /// Brings back into play every ball that left the court or got stuck in flight. Every frame.
+  void KeepBallsInPlay();
 
   // Routines.
   Routine HoldBall(Ref<RigidBody> pBall, Ref<SceneObject> pHolder);
@@ -115,11 +135,16 @@ class BallManagement : public Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
 
   static void DescribeFields(FieldTable<BallManagement>& pTable);
 
  private:
   PlayerProfile* FindPlayer(int pPlayerId) const;
+  /// The ball lies free and still at its starting spot, chased and drawn by nobody.
+  void ReturnToOrigin(BallProfile& aBall);
+  /// Ends the ball's drawing in, if any.
+  void StopAttracting(BallProfile& aBall);
 };
 
 }  // namespace vx

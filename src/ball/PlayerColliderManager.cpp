@@ -35,6 +35,12 @@ constexpr Vec3 kSeatedBodyRotation{0, -270, 0};
 
 bool InPractice() { return GameModeHandler::mGameMode == GameModeHandler::GameMode::PracticeMode; }
 
+/// A player who is out sits the rest of the round out: no taking, drawing in or throwing.
+bool IsOut(int pPlayerId) {
+  const PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get();
+  return aCoordinator && aCoordinator->IsOut(pPlayerId);
+}
+
 void ShowPoints(const Ref<TextLabel3D>& pLabel, int pPoints) {
   if (TextLabel3D* aLabel = pLabel.Get()) aLabel->SetText(std::to_string(pPoints));
 }
@@ -106,7 +112,7 @@ void PlayerColliderManager::PlayerLeavesBall(int pPlayerId, Collider& pCollider)
 void PlayerColliderManager::HoldBall(int pPlayerId, Collider& pCollider) {
   BallProfile* aBall = FindBall(pCollider);
   PlayerProfile* aPlayer = FindPlayer(pPlayerId);
-  if (!aBall || !aPlayer || aBall->mLethalMode || aPlayer->mPlayerHolding) return;
+  if (!aBall || !aPlayer || aBall->mLethalMode || aPlayer->mPlayerHolding || IsOut(pPlayerId)) return;
   // A ball another player holds stays with that player: taking it would leave the ball following
   // its first holder while the taker's profile claims it.
   if (aBall->mBallHeld) return;
@@ -145,7 +151,7 @@ void PlayerColliderManager::CheckForOtherHolders(int pBallId, int pHolderId) {
 
 void PlayerColliderManager::PlayerAttractsBall(int pPlayerId, Collider& pCollider) {
   const PlayerProfile* aPlayer = FindPlayer(pPlayerId);
-  if (!aPlayer || aPlayer->mPlayerHolding || aPlayer->mBallAttracting) return;
+  if (!aPlayer || aPlayer->mPlayerHolding || aPlayer->mBallAttracting || IsOut(pPlayerId)) return;
   const BallColliderHandler* aBall = BallColliderHandler::Of(pCollider);
   if (!aBall) return;
   if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->StartAttractingBall(pPlayerId, aBall->mBallId);
@@ -153,7 +159,7 @@ void PlayerColliderManager::PlayerAttractsBall(int pPlayerId, Collider& pCollide
 
 void PlayerColliderManager::ThrowPlayerBall(int pPlayerId, Vec3 pThrowDirection, Vec3 pTargetPos) {
   PlayerProfile* aPlayer = FindPlayer(pPlayerId);
-  if (!aPlayer || !aPlayer->mHeldBall) return;
+  if (!aPlayer || !aPlayer->mHeldBall || IsOut(pPlayerId)) return;
   const int aBallId = aPlayer->mHeldBall->mBallID;
   aPlayer->mPlayerHolding = false;
   aPlayer->mHeldBall = nullptr;
@@ -179,6 +185,12 @@ void PlayerColliderManager::HandleDamage(int pPlayerId, const Collision& pCollis
   // Only a ball that has crossed the net towards this player's team (and is still lethal) names a
   // lethal team; its lethal flag is not asked.
   if (aBall->mHoldingPlayerIndex == pPlayerId || aBall->mLethalTeam != aPlayer->mTeam) return;
+  // A player already out (two balls in one step, or a stray ball reaching the seats) is not hit
+  // again: the ball only bounces off, harmless.
+  if (IsOut(pPlayerId)) {
+    if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->MakeHarmless(aBall->mBallID, pCollision);
+    return;
+  }
   EventLog::Write("hit", {{"thrower", aBall->mHoldingPlayerIndex}, {"player", pPlayerId}, {"ball", aBall->mBallID}});
   aPlayer->mBallAttracting = false;
   HoldingPlayerProcedures(pPlayerId, *aBall, *aPlayer);

@@ -94,8 +94,16 @@ void BotDifficultySettings::DecideLevel() {
   }
   mLastLevel = aLevel;
   if (mBotLevel) mBotLevel->SetText(std::to_string(mLastLevel));
-  if (AnalyticsManager::mInstance)
-    AnalyticsManager::mInstance->StartAnalytics(AnalyticsManager::mBotLevel + std::to_string(mLastLevel));
+  // The roster decides the level while the scene is still being created, before analytics may
+  // have woken: the level is reported at start, once per match.
+  mLevelToReport = true;
+}
+
+void BotDifficultySettings::Start() {
+  if (!mLevelToReport) return;
+  mLevelToReport = false;
+  if (AnalyticsManager* aAnalytics = AnalyticsManager::mInstance.Get())
+    aAnalytics->StartAnalytics(AnalyticsManager::mBotLevel + std::to_string(mLastLevel));
 }
 
 template <class F>

@@ -55,6 +55,8 @@ class BotDifficultySettings : public Component {
   /// The chosen level number (Red bots) and that of the Blue bots.
   int mLastLevel = 0;
   int mTeamLevel = 0;
+  /// DecideLevel ran in this scene and its analytics event is still to be sent.
+  bool mLevelToReport = false;
   RoutineHandle mDecreaseRoutine;
 
   /// Chooses the level from the player's last three results (before the roster is built).
@@ -71,6 +73,7 @@ class BotDifficultySettings : public Component {
   void ResetDifficulties();
 
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -77,6 +77,8 @@ Routine BotShooting::ShootWithDelay() {
 BotShooting::Attempt BotShooting::AttemptThrow(int pTargetTeam, bool pAimed, Vec3 pMissPoint) {
   const PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get();
   if (!aCoordinator || !mPlayerProfiles) return Attempt::NobodyLeft;
+  // A seated bot does not throw (its ball was dropped when it went out).
+  if (mPlayerProperty && aCoordinator->IsOut(mPlayerProperty->mPlayerId)) return Attempt::NobodyLeft;
   const auto aTeam = aCoordinator->mActiveMembers.find(pTargetTeam);
   if (aTeam == aCoordinator->mActiveMembers.end() || aTeam->second.empty()) return Attempt::NobodyLeft;
   const std::vector<int>& aActive = aTeam->second;

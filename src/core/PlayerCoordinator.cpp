@@ -97,8 +97,12 @@ PlayerCoordinator::PlayerProfile* PlayerCoordinator::FindPlayer(int pPlayerId) c
 
 void PlayerCoordinator::OnPlayerOut(int pPlayerId, int pTeamId) {
   if (OnOut.HandlerCount() == 0) return;
-  if (const PlayerProfile* aPlayer = FindPlayer(pPlayerId); aPlayer && aPlayer->mHeldBall)
-    if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->DropBall(pPlayerId, aPlayer->mHeldBall->mBallID);
+  if (BallManagement* aBalls = BallManagement::mInstance.Get()) {
+    if (const PlayerProfile* aPlayer = FindPlayer(pPlayerId); aPlayer && aPlayer->mHeldBall)
+      aBalls->DropBall(pPlayerId, aPlayer->mHeldBall->mBallID);
+    // A ball drawn to the seat, or kept for a bot that no longer runs, would be out of reach.
+    aBalls->ReleasePlayersBalls(pPlayerId);
+  }
   if (auto it = mActiveMembers.find(pTeamId); it != mActiveMembers.end()) std::erase(it->second, pPlayerId);
   if (auto it = mInactiveMembers.find(pTeamId); it != mInactiveMembers.end() && !Contains(it->second, pPlayerId))
     it->second.push_back(pPlayerId);
@@ -126,6 +130,12 @@ void PlayerCoordinator::InPlayer(int pTeamId) {
   if (auto it = mInactiveMembers.find(pTeamId); it != mInactiveMembers.end()) {
     if (auto aAt = std::find(it->second.begin(), it->second.end(), aId); aAt != it->second.end()) it->second.erase(aAt);
   }
+}
+
+bool PlayerCoordinator::IsOut(int pPlayerId) const {
+  for (const auto& [aTeam, aOut] : mInactiveMembers)
+    if (Contains(aOut, pPlayerId)) return true;
+  return false;
 }
 
 void PlayerCoordinator::ReSpawnAllPlayers() {

@@ -64,6 +64,9 @@ class PlayerCoordinator : public Component {
   void OnPlayerOut(int pPlayerId, int pTeamId);
   /// The longest-out player of the team comes back in.
   void InPlayer(int pTeamId);
+  /// The player is out now (seated, or standing where it was hit when every seat was taken). An out
+  /// player neither takes, draws in, holds nor throws a ball, and cannot be hit again.
+  bool IsOut(int pPlayerId) const;
   /// Every out player of both teams comes back in.
   void ReSpawnAllPlayers();
   /// Every ball free at its origin, every score zero, everybody back in. No game code calls it.

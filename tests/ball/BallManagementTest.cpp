@@ -1,5 +1,6 @@
 // Ball management on a small court: a ball is drawn in, taken, carried, thrown from ahead of its
-// holder at throw height in a straight line, made harmless at its first contact, and dropped.
+// holder at throw height in a straight line, made harmless at its first contact, and dropped; a
+// ball that leaves the court or hangs lethal in the air comes back into play.
 #include "ball/BallManagement.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,62 @@ TEST_F(BallManagementTest, IdsOutsideTheListChangeNothing) {
   EXPECT_EQ(BallAt(0), aBefore);
   ExpectFree(0);
   EXPECT_FALSE(P(0).mPlayerHolding);
+}
+
+
+// Where balls were found out of everybody's reach: beside the seats outside the court's wall, sunk
+// through the floor, and hanging lethal in the air with no speed. Each goes back to its starting spot
+// (or, in the air, falls) free, and may be chased and drawn in again.
+TEST_F(BallManagementTest, BallOutOfPlayComesBackIntoPlay) {
+  AddListed(1, 0, {-5, 0, -10});
+  AddListed(3, 1, {-5, 0, 10});
+  SceneObject& aInPlay = GetScene().CreateObject("InPlay");
+  aInPlay.GetTransform().SetPosition({0, 2.5f, 0});
+  BoxCollider& aBox = aInPlay.AddComponent<BoxCollider>();
+  aBox.mSize = {12, 5.2f, 22};
+  aBox.mIsTrigger = true;
+  mBalls->mInPlayArea = &aBox;
+  struct Case {
+    const char* mName;
+    Vec3 mPlace;
+    bool mLethal, mBackAtStart;
+  };
+  const Case kCases[] = {
+      {"beside the seats", {-6.8f, 0.25f, -2}, false, true},
+      {"outside the end wall, still lethal", {2, 1, 11.6f}, true, true},
+      {"sunk through the floor", {2.9f, -1.5f, -9.3f}, false, true},
+      {"hanging lethal inside the court", {2, 2, 2}, true, false},
+  };
+  const Vec3 aStart{4, kBallRadius, -2};
+  for (const Case& c : kCases) AddBall(aStart.x, aStart.z + 0.8f * static_cast<float>(&c - kCases));
+  Frames(1);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    RigidBody& aBody = *mBallParts[i].mBody;
+    aBody.SetPosition(c.mPlace);
+    if (c.mLethal) {
+      B(static_cast<int>(i)).mHoldingPlayerIndex = 1;
+      mBalls->ThrowBall(static_cast<int>(i), {0, 0, 1}, PowerHandler::BallPowers::None);
+      aBody.SetPosition(c.mPlace);
+      aBody.SetVelocity(Vec3::Zero());
+    }
+    B(static_cast<int>(i)).mChasingPlayer = 3;
+  }
+  Frames(2);
+  EXPECT_TRUE(B(3).mLethalMode) << "a lethal ball is given time to reach a wall";
+  Seconds(BallManagement::kMaxFlightSeconds);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.mName);
+    ExpectFree(static_cast<int>(i));
+    EXPECT_EQ(B(static_cast<int>(i)).mLethalTeam, -1);
+    EXPECT_TRUE(aBox.Bounds().Contains(BallAt(static_cast<int>(i))));
+    if (c.mBackAtStart) {
+      EXPECT_LT(Vec3::Distance(BallAt(static_cast<int>(i)), B(static_cast<int>(i)).mOriginPosition), 0.1f);
+      EXPECT_EQ(B(static_cast<int>(i)).mChasingPlayer, -1) << "any bot may chase it";
+    }
+  }
+  EXPECT_LT(BallAt(3).y, 0.5f) << "the hanging ball fell to the floor";
 }
 
 }  // namespace

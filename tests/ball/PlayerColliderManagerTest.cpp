@@ -1,5 +1,6 @@
 // Contact dispatch: which strikes are hits, what follows a hit and in which order in every mode,
-// taking a ball (never from another holder), throwing, and where bots roam with and without a ball.
+// taking a ball (never from another holder), throwing, where bots roam with and without a ball,
+// and a player who is out sitting the round out (no ball, no throw, no second hit).
 #include "ball/PlayerColliderManager.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,114 @@ TEST_F(PlayerColliderManagerTest, BotRoamsItsAttackAreaWhileHoldingAndItsDefence
     EXPECT_EQ(aMovement.mRandomMovementArea.Get(), c.mThrown ? aArea(c.mThrown) : nullptr);
     mBalls->DeactivateBall(B(c.mBall), c.mBot);
   }
+}
+
+
+// A league player who is out sits beside the court: the balls that lie beside the seat (often the
+// one that hit it) are neither drawn in nor taken through its volumes, and nothing it asks for is
+// thrown. The human player and a bot alike.
+TEST_F(PlayerColliderManagerTest, PlayerWhoIsOutNeitherDrawsInTakesNorThrows) {
+  GameModeHandler::SetGameMode(GM::LeagueMode);
+  TwoAgainstTwo();
+  Frames(1);
+  struct Case {
+    const char* mName;
+    int mPlayer, mTeam, mThrower;
+  };
+  const Case kCases[] = {{"bot", 3, 1, 0}, {"human", 0, 0, 4}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    // It holds ball 1 when ball 0 hits it; its bot shooting was about to throw.
+    Take(c.mPlayer, 1);
+    if (BotShooting* aShooting = BodyOf(c.mPlayer).mBotShooting) {
+      ASSERT_TRUE(RoutineScheduler::IsRunning(aShooting->mShootRoutine));
+    }
+    Marked(0, c.mThrower, c.mTeam);
+    Strike(c.mPlayer, 0);
+    ASSERT_TRUE(mCoordinator->IsOut(c.mPlayer));
+    EXPECT_FALSE(B(1).mBallHeld) << "the ball in hand is dropped";
+    EXPECT_EQ(P(c.mPlayer).mHeldBall, nullptr);
+
+    // Both balls come to rest beside the seat, inside its hold and attraction volumes.
+    const Vec3 aSeat = P(c.mPlayer).mPlayer->GetTransform().Position();
+    for (int aBall : {0, 1}) {
+      mBallParts[aBall].mBody->SetPosition({aSeat.x + kBesideFeet, kBallRadius, aSeat.z + 0.3f * aBall});
+      mBallParts[aBall].mBody->SetVelocity(Vec3::Zero());
+    }
+    Seconds(2.5f);  // past a bot's throw delay
+    for (int aBall : {0, 1}) {
+      SCOPED_TRACE(aBall);
+      EXPECT_FALSE(B(aBall).mBallHeld);
+      EXPECT_FALSE(B(aBall).mLethalMode) << "nothing was thrown";
+      EXPECT_EQ(B(aBall).mAttractingPlayer, -1);
+    }
+    EXPECT_FALSE(P(c.mPlayer).mPlayerHolding);
+    EXPECT_FALSE(P(c.mPlayer).mBallAttracting);
+
+    // Asked for directly, as a tap or a bot's delayed shot would: still nothing.
+    mDispatch->HandleTriggerEnter(c.mPlayer, *mBallParts[1].mCollider, Trigger::AttractBall);
+    mDispatch->HoldBall(c.mPlayer, *mBallParts[1].mCollider);
+    P(c.mPlayer).mHeldBall = &B(1);  // even with a stale hold on record
+    mDispatch->ThrowPlayerBall(c.mPlayer, {0, 0, 1}, {});
+    EXPECT_FALSE(B(1).mLethalMode);
+    EXPECT_FALSE(B(1).mBallHeld);
+    P(c.mPlayer).mHeldBall = nullptr;
+
+    mCoordinator->InPlayer(c.mTeam);  // back in: it plays again
+    ASSERT_FALSE(mCoordinator->IsOut(c.mPlayer));
+    mDispatch->HoldBall(c.mPlayer, *mBallParts[1].mCollider);
+    EXPECT_EQ(P(c.mPlayer).mHeldBall, &B(1));
+    mDispatch->ThrowPlayerBall(c.mPlayer, {0, 0, 1}, {});
+    EXPECT_TRUE(B(1).mLethalMode);
+    mBalls->DeactivateBall(B(1), c.mPlayer);
+  }
+}
+
+// Two balls strike one player in the same physics step: one hit, one kill, one seat, and the
+// second ball bounces off harmless.
+TEST_F(PlayerColliderManagerTest, SecondBallOnAPlayerAlreadyOutIsNoHit) {
+  GameModeHandler::SetGameMode(GM::LeagueMode);
+  TwoAgainstTwo();
+  Frames(1);
+  Marked(0, 0, 1);
+  Marked(1, 1, 1);
+  Strike(3, 0);
+  Strike(3, 1);
+  EXPECT_EQ(P(3).mPlayerHitPoints, 1);
+  EXPECT_EQ(P(3).mPlayerPoints, -1);
+  EXPECT_EQ(P(0).mPlayerKillPoints, 1);
+  EXPECT_EQ(P(1).mPlayerKillPoints, 0) << "no kill for the second ball";
+  EXPECT_EQ(mUi->mBluePointsValue, 1);
+  EXPECT_FALSE(B(1).mLethalMode);
+  EXPECT_EQ(B(1).mLethalTeam, -1);
+  EXPECT_EQ(mCoordinator->mInactiveMembers[1], (std::vector<int>{3}));
+  EXPECT_EQ(mCoordinator->mRedOutSeatInfo, (std::map<int, int>{{0, 3}, {1, -1}, {2, -1}}));
+
+  // Back in, its seat is free; the next player out takes the lowest seat.
+  mCoordinator->InPlayer(1);
+  EXPECT_EQ(mCoordinator->mRedOutSeatInfo, (std::map<int, int>{{0, -1}, {1, -1}, {2, -1}}));
+  Marked(2, 0, 1);
+  Strike(4, 2);
+  EXPECT_EQ(mCoordinator->mRedOutSeatInfo.at(0), 4);
+}
+
+// A bot that goes out while a ball is being drawn to it, or while it runs for one, lets go of it:
+// the ball neither follows it to the seat nor stays reserved for it.
+TEST_F(PlayerColliderManagerTest, BallsDrawnToOrChasedByAPlayerWhoGoesOutAreLetGo) {
+  GameModeHandler::SetGameMode(GM::LeagueMode);
+  TwoAgainstTwo();
+  Frames(1);
+  mBalls->StartAttractingBall(3, 2);
+  ASSERT_TRUE(P(3).mBallAttracting);
+  B(3).mChasingPlayer = 3;
+  Marked(0, 0, 1);
+  Strike(3, 0);
+  const Vec3 aLetGo = BallAt(2);
+  Frames(30);
+  EXPECT_LT(Vec3::Distance(BallAt(2), aLetGo), 0.3f) << "the ball stopped where it was";
+  EXPECT_EQ(B(2).mAttractingPlayer, -1);
+  EXPECT_EQ(B(3).mChasingPlayer, -1) << "any bot may chase it again";
+  EXPECT_FALSE(P(3).mBallAttracting);
 }
 
 }  // namespace
