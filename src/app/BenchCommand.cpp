@@ -53,6 +53,8 @@ std::string BenchCommand::SummaryLine(const std::string& pName, const BenchRepor
   if (r.mP99Us) aLine += fmt::format(" p99_us={:.2f}", *r.mP99Us);
   if (r.mRatio) aLine += fmt::format(" ratio={:.3f}", *r.mRatio);
   if (r.mRssMib) aLine += fmt::format(" rss_mib={:.1f}", *r.mRssMib);
+  if (r.mPair) aLine += fmt::format(" pair_{}={:.2f}", r.mUnit, *r.mPair);
+  if (r.mBudget) aLine += fmt::format(" budget_{}={:.0f}", r.mUnit, *r.mBudget);
   return aLine;
 }
 

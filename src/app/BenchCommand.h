@@ -1,8 +1,9 @@
 #pragma once
 // Whole-program benchmarks run by `vexhurl bench NAME`. Each registers itself with
 // VX_REGISTER_BENCH; the command prints the benchmark's own lines, then as its last line
-//   NAME median_us=<µs> p99_us=<µs> ratio=<to its limit> rss_mib=<MiB>
-// leaving out the fields that do not apply.
+//   NAME median_us=<µs> p99_us=<µs> ratio=<to its pair> rss_mib=<MiB> pair_<unit>=... budget_<unit>=...
+// leaving out the fields that do not apply. The ratio compares the measured figure with a pair
+// measured in the same run on the same machine; the fixed budget is printed beside it, apart.
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@ struct BenchReport {
   std::optional<double> mP99Us;
   std::optional<double> mRatio;
   std::optional<double> mRssMib;
+  /// The figure the ratio divides by (measured in this run) and the fixed goal, both in mUnit.
+  std::optional<double> mPair;
+  std::optional<double> mBudget;
+  const char* mUnit = "us";
 };
 
 struct BenchOptions {

@@ -1,6 +1,10 @@
-// `vexhurl bench frame`: one headless frame over 2,000 objects carrying 4,000 components.
-// The limit is 100 µs a frame on the machine it runs on.
+// `vexhurl bench frame`: one headless frame over 2,000 objects carrying 4,000 components, against
+// the same engine's frame over an empty scene measured in the same run (the ratio). The budget,
+// 100 µs a frame, is printed apart.
+#include <fmt/core.h>
+
 #include <chrono>
+#include <vector>
 
 #include "app/BenchCommand.h"
 #include "platform/runtime/Engine.h"
@@ -10,7 +14,7 @@ namespace vx::app {
 
 namespace {
 
-constexpr double kLimitUs = 100.0;
+constexpr double kBudgetUs = 100.0;
 
 // Two kinds of component: one that works every frame, one that only exists.
 class BenchSpinner : public Component {
@@ -20,7 +24,27 @@ class BenchSpinner : public Component {
 };
 class BenchIdle : public Component {};
 
+/// Times pFrames frames of whatever scene is active, after a warm-up.
+std::vector<double> TimeFrames(int pFrames) {
+  Engine& aEngine = Engine::Instance();
+  for (int i = 0; i < 120; ++i) aEngine.RunFrame(1.0f / 60.0f);  // warm up
+  std::vector<double> aSamples;
+  aSamples.reserve(static_cast<std::size_t>(pFrames));
+  for (int i = 0; i < pFrames; ++i) {
+    const auto aStart = std::chrono::steady_clock::now();
+    aEngine.RunFrame(1.0f / 60.0f);
+    aSamples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - aStart).count());
+  }
+  return aSamples;
+}
+
 int RunFrameBench(const BenchOptions& pOptions, BenchReport& pReport) {
+  const int aFrames = pOptions.mIterations > 0 ? pOptions.mIterations : 5000;
+  // The pair: the frame loop itself over an empty scene.
+  SceneManager::Instance().Activate(std::make_unique<Scene>("bench-frame-empty"));
+  const std::vector<double> aEmpty = TimeFrames(aFrames);
+  SceneManager::Instance().UnloadAll();
+
   auto aScene = std::make_unique<Scene>("bench-frame");
   for (int i = 0; i < 2000; ++i) {
     SceneObject& o = aScene->CreateObject("Object" + std::to_string(i));
@@ -32,21 +56,17 @@ int RunFrameBench(const BenchOptions& pOptions, BenchReport& pReport) {
     o.AddComponent<BenchIdle>();
   }
   SceneManager::Instance().Activate(std::move(aScene));
-  Engine& aEngine = Engine::Instance();
-  for (int i = 0; i < 120; ++i) aEngine.RunFrame(1.0f / 60.0f);  // warm up
-
-  const int aFrames = pOptions.mIterations > 0 ? pOptions.mIterations : 5000;
-  std::vector<double> aSamples;
-  aSamples.reserve(static_cast<std::size_t>(aFrames));
-  for (int i = 0; i < aFrames; ++i) {
-    const auto aStart = std::chrono::steady_clock::now();
-    aEngine.RunFrame(1.0f / 60.0f);
-    aSamples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - aStart).count());
-  }
+  const std::vector<double> aSamples = TimeFrames(aFrames);
   SceneManager::Instance().UnloadAll();
+
+  const double aEmptyMedian = BenchCommand::Median(aEmpty);
+  fmt::print("frame: median {:.2f} us over 4,000 components; empty frame: median {:.2f} us; budget {:.0f} us\n",
+             BenchCommand::Median(aSamples), aEmptyMedian, kBudgetUs);
   pReport.mMedianUs = BenchCommand::Median(aSamples);
   pReport.mP99Us = BenchCommand::Percentile(aSamples, 0.99);
-  pReport.mRatio = *pReport.mMedianUs / kLimitUs;
+  pReport.mRatio = aEmptyMedian > 0 ? *pReport.mMedianUs / aEmptyMedian : 0;
+  pReport.mPair = aEmptyMedian;
+  pReport.mBudget = kBudgetUs;
   return 0;
 }
 

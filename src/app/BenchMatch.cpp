@@ -17,6 +17,9 @@
 #include "core/PlayerStats.h"
 #include "platform/input/InputSystem.h"
 #include "platform/io/SceneLoader.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Random.h"
@@ -35,8 +38,7 @@ constexpr int kPlayBuildIndex = 1;
 constexpr int kTeamSize = 5;
 /// The bench skips the matchmaking imitation and the first moments of play.
 constexpr int kWarmUpFrames = 420;
-constexpr int kChunkFrames = 120;
-constexpr int kChunkSteps = 100;
+constexpr int kAloneSteps = 600;
 
 double Micros(Clock::time_point pFrom) { return std::chrono::duration<double, std::micro>(Clock::now() - pFrom).count(); }
 
@@ -99,20 +101,28 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
     aFrameUs.reserve(static_cast<std::size_t>(aFrames));
     aStepUs.reserve(static_cast<std::size_t>(aFrames));
     int aStepsInFrames = 0;
-    while (static_cast<int>(aFrameUs.size()) < aFrames) {
-      for (int i = 0; i < kChunkFrames && static_cast<int>(aFrameUs.size()) < aFrames; ++i) {
-        const auto aStart = Clock::now();
-        aEngine.RunFrame(kFrame);
-        aFrameUs.push_back(Micros(aStart));
-        aStepsInFrames += aEngine.StepsLastFrame();
-      }
-      // The same world, physics alone: the steps the frames above also ran, without the game.
-      for (int i = 0; i < kChunkSteps; ++i) {
-        const auto aStart = Clock::now();
-        aScene->FixedStep(Time::kFixedDeltaTime);
-        aStepUs.push_back(Micros(aStart));
+    for (int i = 0; i < aFrames; ++i) {
+      const auto aStart = Clock::now();
+      aEngine.RunFrame(kFrame);
+      aFrameUs.push_back(Micros(aStart));
+      aStepsInFrames += aEngine.StepsLastFrame();
+    }
+    // The match measured is over. Physics alone on the same world: everything but colliders,
+    // bodies and forces is switched off, so the step's reports reach no game handler.
+    int aSwitchedOff = 0;
+    for (Component* c : aScene->FindComponents<Component>()) {
+      if (dynamic_cast<Collider*>(c) || dynamic_cast<RigidBody*>(c) || dynamic_cast<ConstantForce*>(c)) continue;
+      if (c->Enabled()) {
+        c->SetEnabled(false);
+        ++aSwitchedOff;
       }
     }
+    for (int i = 0; i < kAloneSteps; ++i) {
+      const auto aStart = Clock::now();
+      aScene->FixedStep(Time::kFixedDeltaTime);
+      aStepUs.push_back(Micros(aStart));
+    }
+    fmt::print("physics alone: {} steps after the match, {} game components switched off\n", aStepUs.size(), aSwitchedOff);
     int aLethal = 0;
     if (const BallManagement* aBalls = BallManagement::mInstance.Get())
       for (const BallProfile& b : aBalls->mBallProfiles) aLethal += b.mLethalMode ? 1 : 0;
@@ -128,6 +138,7 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
     pReport.mMedianUs = aFrameMedian;
     pReport.mP99Us = BenchCommand::Percentile(aFrameUs, 0.99);
     pReport.mRatio = aStepMedian > 0 ? aFrameMedian / aStepMedian : 0;
+    pReport.mPair = aStepMedian;
     pReport.mRssMib = BenchCommand::PeakRssMib();
   }
   SceneManager::Instance().UnloadAll();

@@ -1,13 +1,18 @@
 // `vexhurl bench matches`: whole matches of each mode played headless from the main menu, as
 // `--headless --autoplay --mode M --matches N` plays them (the menu pilot presses the buttons, the
-// autopilot plays the human player). Reports matches per second per mode, the resident memory after
-// the first and the last match of each mode, and the peak; the ratio is the peak over 25 MiB.
+// autopilot plays the human player). Reports finished matches per second per mode, the resident
+// memory after the first and the last match of each mode, and the peak. The ratio is the peak over
+// the peak of a bare headless run of this program (no frames) measured in the same run; the 25 MiB
+// goal is printed apart.
 #include <fmt/core.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -42,6 +47,22 @@ double ResidentMib() {
     std::fclose(f);
   }
   return static_cast<double>(aResident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// The peak resident memory of this program started headless with no frames to run, in MiB;
+/// 0 when it could not be run.
+double BareProcessPeakMib(const std::filesystem::path& pDataDir) {
+  const pid_t aChild = ::fork();
+  if (aChild == 0) {
+    const std::string aDir = pDataDir.string();
+    ::execl("/proc/self/exe", "vexhurl", "--data-dir", aDir.c_str(), "--headless", "--frames", "0", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (aChild < 0) return 0;
+  int aStatus = 0;
+  rusage aUsage{};
+  if (::wait4(aChild, &aStatus, 0, &aUsage) != aChild || !WIFEXITED(aStatus) || WEXITSTATUS(aStatus) != 0) return 0;
+  return static_cast<double>(aUsage.ru_maxrss) / 1024.0;  // KiB on Linux
 }
 
 struct ModeResult {
@@ -95,17 +116,26 @@ int RunMatchesBench(const BenchOptions& pOptions, BenchReport& pReport) {
     const ModeResult r = PlayMatches(aMode, aMatches);
     if (r.mPlayed < aMatches) aCode = 1;
     const int aEnded = r.mPlayed - r.mAbandoned;
-    fmt::print("{}: {} matches ({} left unfinished after {:.0f} s of play) in {:.2f} s: {:.2f} matches/s, "
+    // Only finished matches count as played; the wall time of abandoned ones still counts.
+    fmt::print("{}: {} matches ({} left unfinished after {:.0f} s of play) in {:.2f} s: {:.2f} finished matches/s, "
                "{:.0f} game seconds of play ({:.0f}x real time); resident {:.1f} MiB after the first, {:.1f} MiB after the last\n",
                MenuPilot::ModeWord(aMode), aEnded, r.mAbandoned, kAbandonSeconds, r.mSeconds,
-               r.mSeconds > 0 ? r.mPlayed / r.mSeconds : 0, r.mGameSeconds, r.mSeconds > 0 ? r.mGameSeconds / r.mSeconds : 0,
+               r.mSeconds > 0 ? aEnded / r.mSeconds : 0, r.mGameSeconds, r.mSeconds > 0 ? r.mGameSeconds / r.mSeconds : 0,
                r.mFirstMib, r.mLastMib);
   }
   Autopilot::Uninstall();
   const double aPeak = BenchCommand::PeakRssMib();
-  fmt::print("peak resident memory: {:.1f} MiB (goal {:.0f} MiB)\n", aPeak, kMemoryLimitMib);
+  const std::filesystem::path aBareStore = aStore / "bare";
+  std::filesystem::create_directories(aBareStore);
+  const double aBare = BareProcessPeakMib(aBareStore);
+  if (aBare <= 0) aCode = 1;
+  fmt::print("peak resident memory: {:.1f} MiB; a bare headless run: {:.1f} MiB; goal {:.0f} MiB\n", aPeak, aBare,
+             kMemoryLimitMib);
   pReport.mRssMib = aPeak;
-  pReport.mRatio = aPeak / kMemoryLimitMib;
+  pReport.mRatio = aBare > 0 ? aPeak / aBare : 0;
+  pReport.mPair = aBare;
+  pReport.mBudget = kMemoryLimitMib;
+  pReport.mUnit = "mib";
   SettingsStore::CloseInstance();
   std::error_code aIgnored;
   std::filesystem::remove_all(aStore, aIgnored);

@@ -43,11 +43,16 @@ int RunPhysics(const BenchOptions& pOptions, BenchReport& pReport) {
              BenchCommand::Percentile(aEngine, 0.99), aEngineCourt.Reports());
   fmt::print("bare Bullet step: median {:.2f} us, p99 {:.2f} us\n", aBareMedian, BenchCommand::Percentile(aBare, 0.99));
   // The same seed and step count give the same poses: a change in the engine's behaviour shows here.
+  // The bare world's own figures beside them: it did the same work when its poses and speeds agree.
   fmt::print("engine balls: pose checksum {:016x}, mean speed {:.3f} units/s\n", aEngineCourt.Checksum(),
              aEngineCourt.MeanBallSpeed());
+  fmt::print("bare balls:   pose checksum {:016x}, mean speed {:.3f} units/s ({} manifolds seen); same poses: {}\n",
+             aBareCourt.Checksum(), aBareCourt.MeanBallSpeed(), aBareCourt.Reports(),
+             aBareCourt.Checksum() == aEngineCourt.Checksum() ? "yes" : "no");
   pReport.mMedianUs = aEngineMedian;
   pReport.mP99Us = BenchCommand::Percentile(aEngine, 0.99);
   pReport.mRatio = aBareMedian > 0 ? aEngineMedian / aBareMedian : 0;
+  pReport.mPair = aBareMedian;
   return 0;
 }
 

@@ -1,10 +1,13 @@
 // `vexhurl bench render`: the demo court drawn at 1280x720 in a hidden window (the offscreen
-// driver when there is no display), every frame waited on until GL has finished. Goals: median
-// frame 8 ms or less, at most 120 draw calls, peak memory 80 MiB or less, and the first frame
-// drawn within 300 ms of starting.
+// driver when there is no display), every frame waited on until GL has finished. The ratio is its
+// median frame over that of the same window with an empty scene (clear and swap only), measured in
+// the same run. Goals, printed apart: median frame 8 ms or less, at most 120 draw calls, peak
+// memory 80 MiB or less, and the first frame drawn within 300 ms of starting.
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "app/BenchCommand.h"
 #include "app/Presentation.h"
@@ -19,10 +22,27 @@ namespace vx::app {
 
 namespace {
 
-constexpr double kLimitUs = 8000.0;
+using Clock = std::chrono::steady_clock;
+constexpr double kBudgetUs = 8000.0;
+
+/// Times pFrames frames of the active scene, each waited on until GL has finished, after a warm-up.
+std::vector<double> TimeFrames(int pFrames, int& pMaxDraws) {
+  Engine& aEngine = Engine::Instance();
+  Renderer& aRenderer = Renderer::Instance();
+  for (int i = 0; i < 30; ++i) aEngine.RunFrame(1.0f / 60.0f);  // warm up
+  std::vector<double> aSamples;
+  aSamples.reserve(static_cast<std::size_t>(pFrames));
+  for (int i = 0; i < pFrames; ++i) {
+    const auto aStart = Clock::now();
+    aEngine.RunFrame(1.0f / 60.0f);
+    aRenderer.Finish();
+    aSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - aStart).count());
+    pMaxDraws = std::max(pMaxDraws, aRenderer.LastFrame().mDrawCalls);
+  }
+  return aSamples;
+}
 
 int RunRenderBench(const BenchOptions& pOptions, BenchReport& pReport) {
-  using Clock = std::chrono::steady_clock;
   const auto aBegin = Clock::now();
   PresentationOptions aOptions;
   aOptions.mWindowSize = "1280x720";
@@ -43,19 +63,14 @@ int RunRenderBench(const BenchOptions& pOptions, BenchReport& pReport) {
   aRenderer.Finish();
   const double aStartupMs = std::chrono::duration<double, std::milli>(Clock::now() - aBegin).count();
 
-  for (int i = 0; i < 30; ++i) aEngine.RunFrame(1.0f / 60.0f);  // warm up
   const int aFrames = pOptions.mIterations > 0 ? pOptions.mIterations : 300;
-  std::vector<double> aSamples;
-  aSamples.reserve(static_cast<std::size_t>(aFrames));
   int aMaxDraws = 0;
-  for (int i = 0; i < aFrames; ++i) {
-    const auto aStart = Clock::now();
-    aEngine.RunFrame(1.0f / 60.0f);
-    aRenderer.Finish();
-    aSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - aStart).count());
-    aMaxDraws = std::max(aMaxDraws, aRenderer.LastFrame().mDrawCalls);
-  }
+  const std::vector<double> aSamples = TimeFrames(aFrames, aMaxDraws);
   const Renderer::Stats aStats = aRenderer.LastFrame();
+  // The pair: the same window drawing an empty scene, which is a clear and a swap.
+  SceneManager::Instance().Activate(std::make_unique<Scene>("bench-render-empty"));
+  int aBareDraws = 0;
+  const double aBareMedian = BenchCommand::Median(TimeFrames(aFrames, aBareDraws));
   SceneManager::Instance().UnloadAll();
   StopPresentation();
 
@@ -63,7 +78,11 @@ int RunRenderBench(const BenchOptions& pOptions, BenchReport& pReport) {
              aStats.mDrawCalls, aMaxDraws, aStats.mTriangles, aStats.mMeshInstances, aFrames);
   pReport.mMedianUs = BenchCommand::Median(aSamples);
   pReport.mP99Us = BenchCommand::Percentile(aSamples, 0.99);
-  pReport.mRatio = *pReport.mMedianUs / kLimitUs;
+  fmt::print("render: median {:.0f} us a frame; clear and swap alone: median {:.0f} us ({} draw calls); budget {:.0f} us\n",
+             *pReport.mMedianUs, aBareMedian, aBareDraws, kBudgetUs);
+  pReport.mRatio = aBareMedian > 0 ? *pReport.mMedianUs / aBareMedian : 0;
+  pReport.mPair = aBareMedian;
+  pReport.mBudget = kBudgetUs;
   pReport.mRssMib = BenchCommand::PeakRssMib();
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/SettingsStore.h"
+#include "services/EventLog.h"
 
 namespace vx::app {
 
@@ -82,6 +83,12 @@ int GameLoop::Run(const Options& pOptions) {
       });
     }
   }
+  // The event log names every scene the run passes through, so a run can be followed from outside.
+  aScenes.SceneLoaded.Subscribe(&aScenes, [&aScenes](int pBuildIndex) {
+    const auto& aList = aScenes.BuildList();
+    const bool aListed = pBuildIndex >= 0 && static_cast<std::size_t>(pBuildIndex) < aList.size();
+    EventLog::Write("scene", {{"index", pBuildIndex}, {"name", aListed ? aList[static_cast<std::size_t>(pBuildIndex)].mName : ""}});
+  });
   try {
     SceneLoader::InstallBuildList();
     aScenes.Activate(FirstScene(pOptions.mScene));
@@ -110,6 +117,7 @@ int GameLoop::Run(const Options& pOptions) {
     aCode = 1;
   }
   aScenes.UnloadAll();
+  aScenes.SceneLoaded.Unsubscribe(&aScenes);
   aPilot.reset();
   StopPresentation();
   SettingsStore::Instance().Checkpoint();

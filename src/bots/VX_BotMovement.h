@@ -110,6 +110,8 @@ class VX_BotMovement : public Component {
   void GamePaused();
   void GameResumed();
   /// A player has claimed a ball: the chase of that ball ends. The player id is not used.
+  /// Nothing in the game raises the claim event today (GameEventManager::ClaimingBall raises
+  /// nothing), so only tests reach this.
   void BallClaimedByPlayer(int pPlayerId, int pBallid);
 
   /// The net sensor asks the bot to dodge in direction aMoveState (EvadeLeft or EvadeRight).

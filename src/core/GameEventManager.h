@@ -39,9 +39,11 @@ class GameEventManager : public Component {
   /// Resumes only when someone listens: with no subscriber to OnResume nothing changes.
   static void GameResumed();
   /// Called every physics step in which a ball is inside a player's claim volume. Raises nothing:
-  /// the bots' chase stays as it is while a ball is only being claimed.
+  /// the bots' chase stays as it is while a ball is only being claimed, and their claim handler
+  /// is never reached in a match.
   static void ClaimingBall(int pPlayerId, int pBallId);
-  /// The counterpart for a player leaving a ball; raises nothing either.
+  /// The counterpart for a player leaving a ball; raises nothing either. Only tests call it: no
+  /// component reports trigger exits to contact dispatch.
   static void LeavingBall(int pPlayerId, int pBallId);
 
   void Awake() override;

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,9 +40,18 @@ class AppTest : public ::testing::Test {
 };
 
 TEST_F(AppTest, HeadlessRunGoesFromSplashToMainMenuAndExitsCleanly) {
-  const Outcome o = Run("--headless --frames 600 --seed 3");
+  const std::filesystem::path aLog = mData / "events.jsonl";
+  const Outcome o = Run("--headless --frames 600 --seed 3 --log-events '" + aLog.string() + "'");
   EXPECT_EQ(o.mCode, 0) << o.mOutput;
   EXPECT_TRUE(std::filesystem::exists(mData / "settings.db"));
+  // The scenes passed through, in order: the splash, then the main menu with its practice match.
+  std::vector<std::string> aScenes;
+  std::ifstream aIn(aLog);
+  for (std::string aLine; std::getline(aIn, aLine);) {
+    const nlohmann::json j = nlohmann::json::parse(aLine);
+    if (j.at("event") == "scene") aScenes.push_back(j.at("name").get<std::string>());
+  }
+  EXPECT_EQ(aScenes, (std::vector<std::string>{"splash", "practice"}));
 }
 
 // Each row: arguments, exit code, a piece of the message.

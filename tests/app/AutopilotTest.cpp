@@ -75,7 +75,7 @@ TEST_P(AutopilotDodgeTest, StepsAsideFromABallComingAtItAsOftenAsItsSkillSays) {
   AddBall(1, 5.4f);
   Autopilot& aPilot = Autopilot::AddTo(GetScene(), c.mSkill);
   Frames(1);
-  Take(5, 0);
+  ASSERT_TRUE(Take(5, 0));
   const Vec3 aMe = Me();
   mDispatch->ThrowPlayerBall(5, (aMe - Vec3{1, 0, 6}).Normalized(), aMe);
   float aClosest = 100;

@@ -41,7 +41,16 @@ struct MatchEvents {
   }
 };
 
-class MatchFlowTest : public ::testing::TestWithParam<std::pair<const char*, int>> {
+/// A seeded run of two matches and the ending it is picked to reach. Seeds change whenever the
+/// game's rules do: when a row no longer reaches its ending, pick another seed for it.
+struct FlowCase {
+  const char* mMode;
+  int mSeed;
+  enum Reach { Ends, ByPoints, ByClock, TieAtClock } mReach;
+  const char* mName;
+};
+
+class MatchFlowTest : public ::testing::TestWithParam<FlowCase> {
  protected:
   void SetUp() override {
     mData = std::filesystem::temp_directory_path() / ("vexhurl-flow-" + std::to_string(::getpid()));
@@ -82,7 +91,9 @@ class MatchFlowTest : public ::testing::TestWithParam<std::pair<const char*, int
 };
 
 TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
-  const auto [aMode, aSeed] = GetParam();
+  const FlowCase& c = GetParam();
+  const char* aMode = c.mMode;
+  const int aSeed = c.mSeed;
   std::string aOutput;
   const int aCode = Run(std::string("--headless --autoplay --mode ") + aMode + " --matches 2 --seed " + std::to_string(aSeed) +
                             " --log-events '" + (mData / "events.jsonl").string() + "'",
@@ -94,6 +105,7 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
   ASSERT_EQ(aMatches.size(), 2u) << "each match starts with its own matchmaking, from the main menu";
 
   int aCoins = 0;
+  bool aReached = c.mReach == FlowCase::Ends;
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(testing::Message() << aMode << " match " << i + 1);
     const Summary& s = aSummaries[i];
@@ -104,7 +116,6 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
     ASSERT_EQ(m.Count("match_start"), 1);
     const json& aOver = *m.First("game_over");
     const json& aRanking = *m.First("ranking");
-    const int aBlue = aOver["blue"], aRed = aOver["red"];
     EXPECT_EQ(aOver["winner"], s.mWinner);
     EXPECT_EQ(aOver["coins"], s.mCoins);
     aCoins += s.mCoins;
@@ -124,7 +135,20 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
         EXPECT_EQ(r["deaths"], s.mDeaths);
       }
     }
-    const std::string aByPoints = aRed > aBlue ? "red" : "blue";
+    // Team points counted from the log: every hit scores for the team of the player hit's
+    // opponents. The winner is judged from these, not from the game-over line's own counters.
+    int aBlueHits = 0, aRedHits = 0;
+    bool aStarted = false;
+    for (const json& e : m.mEvents) {
+      aStarted = aStarted || e["event"] == "match_start";
+      if (e["event"] == "game_over") break;
+      if (!aStarted || e["event"] != "hit") continue;
+      ASSERT_TRUE(aTeamOf.count(e["player"])) << "a hit on a player not in the ranking: " << e;
+      (aTeamOf[e["player"]] == 1 ? aBlueHits : aRedHits) += 1;
+    }
+    EXPECT_EQ(aOver["blue"], aBlueHits);
+    EXPECT_EQ(aOver["red"], aRedHits);
+    const std::string aByHits = aRedHits > aBlueHits ? "red" : "blue";  // Blue on equal points
 
     if (std::string(aMode) == "league") {
       EXPECT_EQ(aOver["reason"], "eliminated");
@@ -132,10 +156,10 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
       EXPECT_EQ((*m.First("round_over"))["winner"], s.mWinner == "blue" ? 0 : 1);
       // Every player of the losing team is out at the end.
       std::map<int, bool> aOut;
-      bool aStarted = false;
+      bool aInPlay = false;
       for (const json& e : m.mEvents) {
-        aStarted = aStarted || e["event"] == "match_start";
-        if (!aStarted) continue;
+        aInPlay = aInPlay || e["event"] == "match_start";
+        if (!aInPlay) continue;
         if (e["event"] == "out") aOut[e["player"]] = true;
         if (e["event"] == "in") aOut[e["player"]] = false;
         if (e["event"] == "game_over") break;
@@ -149,32 +173,46 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
     } else if (std::string(aMode) == "death") {
       EXPECT_EQ(aOver["reason"], "time");
       EXPECT_EQ(m.Count("clock_end"), 1);
-      EXPECT_EQ(s.mWinner, aByPoints) << "more points wins, Blue on equal points";
+      EXPECT_EQ(s.mWinner, aByHits) << "more points wins, Blue on equal points";
       EXPECT_NEAR(s.mSeconds, 120, 0.05);
+      aReached = aReached || (c.mReach == FlowCase::TieAtClock && aBlueHits == aRedHits);
     } else {
       EXPECT_EQ(s.mPlayers, 2);
       if (aOver["reason"] == "points") {
-        EXPECT_GT(std::max(aBlue, aRed), 4);
+        EXPECT_GT(std::max(aBlueHits, aRedHits), 4);
+        EXPECT_EQ(m.Count("clock_end"), 0);
         EXPECT_LT(s.mSeconds, 60);
+        aReached = aReached || c.mReach == FlowCase::ByPoints;
       } else {
         EXPECT_EQ(aOver["reason"], "time");
-        EXPECT_LE(std::max(aBlue, aRed), 4) << "a team past four points ends the match at once";
+        EXPECT_EQ(m.Count("clock_end"), 1);
+        EXPECT_LE(std::max(aBlueHits, aRedHits), 4) << "a team past four points ends the match at once";
         EXPECT_NEAR(s.mSeconds, 60, 0.05);
+        aReached = aReached || c.mReach == FlowCase::ByClock || (c.mReach == FlowCase::TieAtClock && aBlueHits == aRedHits);
       }
-      EXPECT_EQ(s.mWinner, aBlue < aRed ? "red" : "blue");
+      EXPECT_EQ(s.mWinner, aByHits);
     }
   }
+  EXPECT_TRUE(aReached) << "seed " << aSeed << " no longer reaches the ending it was picked for (" << c.mName
+                        << "): pick another";
 
   // The coins of both matches are in the persisted balance.
   std::string aBalance;
   ASSERT_EQ(Run("prefs get PlayerCoins", aBalance), 0);
-  EXPECT_NE(aBalance.find(std::to_string(aCoins)), std::string::npos) << aBalance;
+  std::smatch aValue;
+  ASSERT_TRUE(std::regex_search(aBalance, aValue, std::regex(R"(^PlayerCoins int (\d+)\s*$)"))) << aBalance;
+  EXPECT_EQ(std::stoi(aValue[1]), aCoins) << "a fresh data folder holds exactly the coins of these two matches";
 }
 
-// Seeds whose matches end (the league needs one team eliminated by play).
+// Seeds picked for the endings they reach today (two matches a run).
 INSTANTIATE_TEST_SUITE_P(Modes, MatchFlowTest,
-                         ::testing::Values(std::pair{"league", 3}, std::pair{"death", 7}, std::pair{"1v1", 7}),
-                         [](const auto& pInfo) { return std::string(pInfo.param.first == std::string("1v1") ? "one_v_one" : pInfo.param.first); });
+                         ::testing::Values(FlowCase{"league", 3, FlowCase::Ends, "league"},  // one team eliminated by play
+                                           FlowCase{"death", 7, FlowCase::Ends, "death"},
+                                           FlowCase{"death", 12, FlowCase::TieAtClock, "death_tie"},  // second match 13 to 13
+                                           FlowCase{"1v1", 7, FlowCase::ByPoints, "one_v_one"},       // first match 5 to 2
+                                           FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 4 to 1, 3 to 2
+                                           FlowCase{"1v1", 6, FlowCase::TieAtClock, "one_v_one_tie"}),  // first match 3 to 3
+                         [](const auto& pInfo) { return std::string(pInfo.param.mName); });
 
 TEST_F(MatchFlowTest, MatchesNeedAModeAndSayWhatIsWrong) {
   std::string aOutput;

@@ -103,16 +103,32 @@ TEST_F(BallManagementTest, LethalHeldOrAlreadyDrawnBallsAreNotDrawnIn) {
   }
 }
 
-TEST_F(BallManagementTest, ThrowStartsAheadOfTheHolderAtThrowHeightAndFliesStraightWithoutGravity) {
+// The holder stands at (1, 0, -4) with the ball in hand over its feet. The throw starts at throw
+// height (1.2), 1.1 units times the direction's z ahead along z, and flies at the ball's speed (6)
+// along the normalised direction. Values worked out by hand.
+struct ThrowCase {
+  const char* mName;
+  Vec3 mDirection;
+  Vec3 mStart;
+  Vec3 mVelocity;
+};
+
+class BallManagementThrowTest : public BallManagementTest, public testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(BallManagementThrowTest, ThrowStartsAheadOfTheHolderAtThrowHeightAndFliesStraightWithoutGravity) {
+  const ThrowCase& c = GetParam();
   AddListed(0, 0, {1, 0, -4});
   AddBall(1 + kBesideFeet, -4);
   Frames(6);
   ASSERT_TRUE(B(0).mBallHeld);
-  mDispatch->ThrowPlayerBall(0, {0, 0, 2}, {1, 0, 4});
+  mDispatch->ThrowPlayerBall(0, c.mDirection, {1, 0, 4});
 
   const BallProfile& b = B(0);
-  EXPECT_EQ(BallAt(0), (Vec3{1, kThrowHeight, -4 + BallManagement::kThrowLead * 2}));
-  EXPECT_EQ(mBallParts[0].mBody->Velocity(), (Vec3{0, 0, kBallSpeed}));
+  EXPECT_EQ(BallAt(0), c.mStart);
+  const Vec3 v = mBallParts[0].mBody->Velocity();
+  EXPECT_NEAR(v.x, c.mVelocity.x, 1e-4f);
+  EXPECT_NEAR(v.y, c.mVelocity.y, 1e-4f);
+  EXPECT_NEAR(v.z, c.mVelocity.z, 1e-4f);
   EXPECT_TRUE(b.mLethalMode);
   EXPECT_FALSE(b.mBallHeld);
   EXPECT_FALSE(b.mHolder);
@@ -122,13 +138,21 @@ TEST_F(BallManagementTest, ThrowStartsAheadOfTheHolderAtThrowHeightAndFliesStrai
   EXPECT_EQ(LastSound(SourceId::SFX), "BallWoosh");
   EXPECT_FALSE(mBalls->mCheck) << "the throw completes the tutorial's pick-up";
 
-  const float aStartZ = BallAt(0).z;
-  Seconds(1);
-  EXPECT_NEAR(BallAt(0).y, kThrowHeight, 1e-3f);
-  EXPECT_NEAR(BallAt(0).x, 1, 1e-3f);
-  EXPECT_NEAR(BallAt(0).z - aStartZ, kBallSpeed * 1.0f, 0.15f);
+  // Half a second later it is 3 units further along the same line, still at throw height.
+  Seconds(0.5f);
+  const Vec3 aThen = c.mStart + c.mVelocity * 0.5f;
+  EXPECT_NEAR(BallAt(0).x, aThen.x, 0.1f);
+  EXPECT_NEAR(BallAt(0).y, 1.2f, 1e-3f);
+  EXPECT_NEAR(BallAt(0).z, aThen.z, 0.1f);
   EXPECT_TRUE(b.mLethalMode) << "nothing touched it yet";
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, BallManagementThrowTest,
+                         testing::Values(ThrowCase{"StraightLongerDirection", {0, 0, 2}, {1, 1.2f, -1.8f}, {0, 0, 6}},
+                                         ThrowCase{"Diagonal345", {3, 0, 4}, {1, 1.2f, 0.4f}, {3.6f, 0, 4.8f}},
+                                         ThrowCase{"DiagonalBackAndLeft", {-1, 0, -1}, {1, 1.2f, -5.1f},
+                                                   {-4.242641f, 0, -4.242641f}}),
+                         [](const testing::TestParamInfo<ThrowCase>& i) { return std::string(i.param.mName); });
 
 // The first contact with anything but an opponent's damage sensor makes a thrown ball harmless.
 struct FirstContact {

@@ -213,7 +213,7 @@ TEST_F(PlayerColliderManagerTest, LethalBallsAndSecondBallsAreNotTaken) {
   mDispatch->HoldBall(0, *mBallParts[0].mCollider);
   EXPECT_EQ(P(0).mHeldBall, nullptr);
   B(0).mLethalMode = false;
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   mDispatch->HoldBall(0, *mBallParts[1].mCollider);
   EXPECT_EQ(P(0).mHeldBall, &B(0));
   EXPECT_FALSE(B(1).mBallHeld);
@@ -263,7 +263,7 @@ TEST_F(PlayerColliderManagerTest, BotRoamsItsAttackAreaWhileHoldingAndItsDefence
     aMovement.mChasingBall = true;
     aMovement.mChasingBallPos = mBallParts[c.mBall].mObject;
     P(c.mBot).mChasingBallId = c.mBall;
-    Take(c.mBot, c.mBall);
+    ASSERT_TRUE(Take(c.mBot, c.mBall));
     EXPECT_FALSE(aMovement.mChasingBall);
     EXPECT_FALSE(aMovement.mChasingBallPos);
     EXPECT_EQ(P(c.mBot).mChasingBallId, -1);

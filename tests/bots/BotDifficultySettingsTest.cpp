@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "bots/BotShooting.h"
 #include "bots/VX_BotMovement.h"
 #include "core/PlayerCoordinator.h"
@@ -11,6 +14,11 @@
 
 namespace vx {
 namespace {
+
+/// One stored result: the human player's rank, the players in the match, and the win flag.
+struct Result {
+  int mRank, mPlayers, mWin;
+};
 
 class BotDifficultySettingsTest : public test::ProgressionFixture {
  protected:
@@ -25,15 +33,18 @@ class BotDifficultySettingsTest : public test::ProgressionFixture {
     }
     return s;
   }
-  /// Stores three results: rank, players and win flag each.
-  static void History(int pRank, int pPlayers, int pWin) {
+  /// Stores the three last results, slot 0 first.
+  static void History(const std::array<Result, 3>& pResults) {
     for (int i = 0; i < 3; ++i) {
       const std::string n = std::to_string(i);
-      Store().SetInt("LastRank" + n, pRank);
-      Store().SetInt("BotCount" + n, pPlayers);
-      Store().SetInt("PlayerWin" + n, pWin);
+      const Result& r = pResults[static_cast<std::size_t>(i)];
+      Store().SetInt("LastRank" + n, r.mRank);
+      Store().SetInt("BotCount" + n, r.mPlayers);
+      Store().SetInt("PlayerWin" + n, r.mWin);
     }
   }
+  /// The same result in all three slots.
+  static void History(int pRank, int pPlayers, int pWin) { History({{{pRank, pPlayers, pWin}, {pRank, pPlayers, pWin}, {pRank, pPlayers, pWin}}}); }
 };
 
 // Each row: stored last level, the three results (rank, players, win) or none -> Red and Blue levels.
@@ -64,6 +75,41 @@ TEST_F(BotDifficultySettingsTest, LevelFollowsTheLastThreeResults) {
     s.DecideLevel();
     EXPECT_EQ(s.mLastLevel, c.mRed);
     EXPECT_EQ(s.mTeamLevel, c.mBlue);
+  }
+}
+
+// The edges of the rule and histories that differ from slot to slot. The average relative rank a
+// is worked out in single precision as the game does: 7/10 three times gives 0.699999988 (not
+// above 0.7), 3/10 three times gives 0.300000012 (above 0.3 when compared in double precision),
+// 1/10, 3/10, 5/10 gives 0.299999982. The last level is 3 throughout; Blue plays one below Red.
+struct EdgeCase {
+  const char* mWhat;
+  std::array<Result, 3> mResults;
+  int mRed;
+};
+
+TEST_F(BotDifficultySettingsTest, LevelRuleAtItsEdgesAndWithMixedHistories) {
+  const EdgeCase kCases[] = {
+      {"losses, a = 0.5 exactly: down one", {{{5, 10, 0}, {5, 10, 0}, {5, 10, 0}}}, 2},
+      {"losses, a = 0.7 in single precision: down one, not two", {{{7, 10, 0}, {7, 10, 0}, {7, 10, 0}}}, 2},
+      {"losses, a = 0.733: down two", {{{7, 10, 0}, {7, 10, 0}, {8, 10, 0}}}, 1},
+      {"three wins at 3/10: a is just above 0.3, up one", {{{3, 10, 1}, {3, 10, 1}, {3, 10, 1}}}, 4},
+      {"three wins, a just below 0.3: up two", {{{1, 10, 1}, {3, 10, 1}, {5, 10, 1}}}, 5},
+      {"two wins of three, a = 0.5 from mixed ranks: down one", {{{2, 10, 1}, {8, 10, 1}, {5, 10, 0}}}, 2},
+      {"two wins of three, ranks over different counts, a = 0.55: down one", {{{1, 4, 1}, {3, 6, 0}, {9, 10, 1}}}, 2},
+      {"two wins of three, a = 0.27: unchanged", {{{1, 10, 0}, {1, 5, 1}, {2, 4, 1}}}, 3},
+      {"one win of three, a = 0.9: down two", {{{9, 10, 1}, {9, 10, 0}, {9, 10, 0}}}, 1},
+      {"three wins with a = 0.733: up one, the loss rules need a loss", {{{7, 10, 1}, {7, 10, 1}, {8, 10, 1}}}, 4},
+  };
+  for (const EdgeCase& c : kCases) {
+    SCOPED_TRACE(c.mWhat);
+    Store().DeleteAll();
+    Store().SetInt("LastLevel", 3);
+    History(c.mResults);
+    BotDifficultySettings& s = MakeSettings();
+    s.DecideLevel();
+    EXPECT_EQ(s.mLastLevel, c.mRed);
+    EXPECT_EQ(s.mTeamLevel, c.mRed - 1);
   }
 }
 

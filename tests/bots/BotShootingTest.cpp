@@ -53,7 +53,7 @@ TEST_F(BotShootingTest, ThrowsNoSoonerThanTwoSecondsAfterTakingTheBall) {
   Duel();
   Frames(1);
   Still();
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   Seconds(1.9f);
   EXPECT_FALSE(Thrown());
   EXPECT_EQ(P(1).mHeldBall, &B(0));
@@ -67,7 +67,7 @@ TEST_F(BotShootingTest, ANewPickUpStartsTheWaitAgain) {
   Duel();
   Frames(1);
   Still();
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   Seconds(1.0f);
   BotOf(1).mShoot->ShootDownPlayer();
   Seconds(1.5f);
@@ -94,7 +94,7 @@ TEST_P(BotShootingAim, AimsTrueWhenTheAccuracyExceedsItsDrawElseMissesIntoTheSho
   const int aDraw = Random::Range(0, 100);
   Random::Seed(77);
   BotOf(1).mShoot->mAccuracyProbability = static_cast<float>(aDraw) + c.mAccuracyAboveDraw;
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   Seconds(2.1f);
   ASSERT_TRUE(Thrown());
   const Vec3 aAim = BotOf(1).mCrosshair->GetTransform().Position();
@@ -136,7 +136,7 @@ TEST_P(BotShootingLine, ATeamMateWithinTenUnitsInTheLineOfFireHoldsTheThrow) {
   AddBall(-12, -6);
   Frames(1);
   Still();
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   Seconds(2.5f);
   EXPECT_EQ(Thrown(), c.mThrows);
 }
@@ -160,7 +160,7 @@ TEST_F(BotShootingTest, KeepsTryingEveryFrameWithAFreshOpponentUntilTheWayIsClea
   Frames(1);
   Still();
   BotOf(1).mShoot->mAccuracyProbability = 100;
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   Seconds(2.0f);
   // Each attempt draws an opponent; the crosshair follows the draws while the mate blocks.
   int aOnSix = 0;
@@ -177,7 +177,7 @@ TEST_F(BotShootingTest, KeepsTryingEveryFrameWithAFreshOpponentUntilTheWayIsClea
   mBalls->DeactivateBall(B(0), 1);
   mBallParts[0].mBody->SetPosition({-12, 0.2f, -6});
   mCoordinator->mActiveMembers[1] = {5};
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   Seconds(3.0f);
   EXPECT_FALSE(Thrown());
   aMate.Place({3, 0, -5});
@@ -194,7 +194,7 @@ TEST_F(BotShootingTest, ABotHitWhileWaitingNeverThrows) {
   AddSeats(1, 3);
   Frames(1);
   Still();
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   Seconds(1.0f);
   // Red 5's throw, marked for Blue by the net, strikes the waiting bot.
   B(1).mHoldingPlayerIndex = 5;
@@ -213,7 +213,7 @@ TEST_F(BotShootingTest, WithNobodyLeftToThrowAtTheBotKeepsItsBall) {
   Frames(1);
   Still();
   mCoordinator->mActiveMembers[1].clear();
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   Seconds(2.5f);
   EXPECT_FALSE(Thrown());
   EXPECT_EQ(P(1).mHeldBall, &B(0));

@@ -249,7 +249,7 @@ TEST_F(NetSensorTest, AThrowAcrossTheNetMakesTheBotInItsPathStepAsideAndCanHurtO
   AddBall(-12, 0);
   for (Bot* b : {&aThrower, &aTarget}) b->mMove->mWaitTime = 100;
   Frames(30);  // clocks past 0.3 s
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   mDispatch->ThrowPlayerBall(1, {0, 0, 1}, {0, 0, 5});
   ASSERT_EQ(mNet->mBallScripts.size(), 1u);
   Frames(2);

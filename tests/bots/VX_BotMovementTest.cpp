@@ -243,7 +243,7 @@ TEST_F(VX_BotMovementTest, ChasesTheNearestEligibleBallAndTheEarlierOfTwoAtTheSa
   }
 }
 
-TEST_F(VX_BotMovementTest, ChaseEndsWhenTheBallLeavesTheZoneIsReachedIsClaimedOrIsGone) {
+TEST_F(VX_BotMovementTest, ChaseEndsWhenTheBallLeavesTheZoneIsReachedOrIsGoneNotWhenClaimed) {
   Bot& aBot = AddBot(5, 1, {0, 0, 5});
   aBot.mMove->mWaitTime = 100;
   AddBall(3, 5);
@@ -251,13 +251,15 @@ TEST_F(VX_BotMovementTest, ChaseEndsWhenTheBallLeavesTheZoneIsReachedIsClaimedOr
   Frames(1);
   VX_BotMovement& m = *aBot.mMove;
   SceneObject& aBall = *mBallParts[0].mObject;
-  auto aChaseTheNearOne = [&] {
+  // Returns the check instead of asserting inside: an assertion in a lambda only leaves the lambda.
+  auto aChaseTheNearOne = [&]() -> ::testing::AssertionResult {
     aBall.GetTransform().SetPosition({3, 0.2f, 5});
     aBot.Place({0, 0, 5});
     m.ResetChase();
     B(0).mChasingPlayer = B(1).mChasingPlayer = -1;
     m.ChooseAction();
-    ASSERT_EQ(m.mChasingBallId, 0);
+    if (m.mChasingBallId == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the bot chases ball " << m.mChasingBallId << ", not the near one";
   };
   struct Case {
     const char* mName;
@@ -272,7 +274,7 @@ TEST_F(VX_BotMovementTest, ChaseEndsWhenTheBallLeavesTheZoneIsReachedIsClaimedOr
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.mName);
-    aChaseTheNearOne();
+    ASSERT_TRUE(aChaseTheNearOne());
     c.mEnd();
     m.ChooseAction();
     EXPECT_EQ(m.mChasingBallId, c.mNext);
@@ -281,7 +283,16 @@ TEST_F(VX_BotMovementTest, ChaseEndsWhenTheBallLeavesTheZoneIsReachedIsClaimedOr
     EXPECT_EQ(aBot.TargetPoint(), aBot.Position()) << "a new chase starts where the bot stands";
   }
 
-  aChaseTheNearOne();
+  // A claim reaches the bot only as an event, and the game raises none (claim volumes report to
+  // GameEventManager::ClaimingBall, which raises nothing): a player standing on the ball leaves
+  // the chase as it is. The handler's own effect is below, reached only by raising the event here.
+  ASSERT_TRUE(aChaseTheNearOne());
+  for (int i = 0; i < 3; ++i) mDispatch->HandleTriggerEnter(7, *mBallParts[0].mCollider, Trigger::ClaimBall);
+  m.ChooseAction();
+  EXPECT_TRUE(m.mChasingBall) << "a claim in the game ends no chase";
+  EXPECT_EQ(m.mChasingBallId, 0);
+
+  // Test-only path: the event raised by hand.
   GameEventManager::OnPlayerClaimingBall.Raise(7, 1);  // another ball: no change
   EXPECT_TRUE(m.mChasingBall);
   GameEventManager::OnPlayerClaimingBall.Raise(7, 0);
@@ -290,7 +301,7 @@ TEST_F(VX_BotMovementTest, ChaseEndsWhenTheBallLeavesTheZoneIsReachedIsClaimedOr
   EXPECT_EQ(m.mChasingBallId, -1);
   EXPECT_EQ(P(5).mChasingBallId, -1);
 
-  aChaseTheNearOne();
+  ASSERT_TRUE(aChaseTheNearOne());
   Scene::Destroy(aBall);
   Frames(2);
   EXPECT_EQ(m.mChasingBallId, 1) << "a ball that is gone is chased no more";

@@ -89,7 +89,7 @@ TEST_F(PauseControllerTest, EscapePausesAndResumesThroughTheGameEvents) {
 
 TEST_F(PauseControllerTest, WhilePausedNothingMovesAndTheCourtTakesNoTouch) {
   Frames(1);
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   SyntheticInput::Tap(0, OnSurface(2, 4));
   Frames(1);
   ASSERT_TRUE(B(0).mLethalMode);

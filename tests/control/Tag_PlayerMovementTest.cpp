@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "services/TutorialManager.h"
 #include "support/ControlCourt.h"
 
@@ -88,13 +90,31 @@ TEST_F(Tag_PlayerMovementTest, RestingStickOrZeroSpeedIdlesWithoutTurning) {
 }
 
 TEST_F(Tag_PlayerMovementTest, MoverSlidesAlongAWallInsteadOfPassingIt) {
+  // A wall across the way to -x, its face at x = -1.8; the capsule (radius 0.3) rests against it
+  // with its centre at x = -1.5. The push is diagonal, towards the wall and along it (+z).
   SceneObject& aWall = GetScene().CreateObject("Wall");
   aWall.GetTransform().SetPosition({-2, 1, -5});
   aWall.AddComponent<BoxCollider>().mSize = {0.4f, 2, 10};
   AddHuman({0, 0, -5});
+  Movement().speed = 3;
   SyntheticInput::SetAxis("Vertical", 1);
-  Seconds(1, kStep);
-  EXPECT_GT(At().x, -2 + 0.2f + 0.3f - 0.05f) << "the capsule stops at the wall";
+  SyntheticInput::SetAxis("Horizontal", 1);
+  Frames(1, kStep);
+  const float aStepAlong = At().z + 5;  // what one unhindered step gains along the wall
+  ASSERT_GT(aStepAlong, 0.01f);
+  float aLeast = At().x;
+  for (int i = 0; i < 49; ++i) {
+    Frames(1, kStep);
+    aLeast = std::min(aLeast, At().x);
+  }
+  EXPECT_NEAR(At().x, -1.5f, 0.05f) << "the capsule reached the wall and rests against it";
+  EXPECT_GT(aLeast, -1.5f - 0.05f) << "never inside the wall";
+  // Reaching the wall takes half the second; the slide keeps gaining along it afterwards.
+  EXPECT_GT(At().z + 5, 40 * aStepAlong) << "it slid along the wall instead of stopping";
+  const float aAlongBefore = At().z;
+  Frames(10, kStep);
+  EXPECT_NEAR(At().z - aAlongBefore, 10 * aStepAlong, 0.3f * aStepAlong) << "sliding keeps the speed along the wall";
+  EXPECT_NEAR(At().x, -1.5f, 0.05f);
 }
 
 TEST_F(Tag_PlayerMovementTest, TapToMoveWalksStraightToTheTargetAndStopsThere) {

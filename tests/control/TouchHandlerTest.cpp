@@ -40,7 +40,9 @@ TEST_F(TouchHandlerTest, TapOnTheThrowSurfacePlacesTheMarkerAndThrowsOnlyAHeldBa
   } const kCases[] = {{"empty-handed", false}, {"holding", true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.mName);
-    if (c.mHolding) Take(0, 0);
+    if (c.mHolding) {
+      ASSERT_TRUE(Take(0, 0));
+    }
     SyntheticInput::Tap(0, OnSurface(2, 4));
     Frames(1);
     ExpectNear(Aim(), {2, TouchHandler::kMarkerHeight, 4});
@@ -53,7 +55,7 @@ TEST_F(TouchHandlerTest, TapOnTheThrowSurfacePlacesTheMarkerAndThrowsOnlyAHeldBa
 }
 
 TEST_F(TouchHandlerTest, TwoFingersInOneFrameThrowOnceAtTheFirstAndLeaveTheTargetsAtTheSecond) {
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   SyntheticInput::TouchDown(0, OnSurface(-3, 2));
   SyntheticInput::TouchDown(1, OnSurface(4, 1));
   Frames(1);
@@ -68,7 +70,7 @@ TEST_F(TouchHandlerTest, TwoFingersInOneFrameThrowOnceAtTheFirstAndLeaveTheTarge
 }
 
 TEST_F(TouchHandlerTest, MovingFingerMovesTheTargetButThrowsNoMore) {
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   SyntheticInput::TouchDown(0, OnFloor(1, -4));
   Frames(1);
   ASSERT_TRUE(B(0).mLethalMode);
@@ -92,7 +94,7 @@ TEST_F(TouchHandlerTest, TouchOnAButtonReachesNoCourtRay) {
   aWidget.AddComponent<Image>();
   int aClicks = 0;
   aWidget.AddComponent<Button>().mOnClick.AddListener([&aClicks] { ++aClicks; });
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   const Vec3 aAim = Aim(), aTarget = MoveTarget();
   SyntheticInput::TouchDown(0, OnSurface(0.5f, 0.5f));  // the middle of the screen
   Frames(1);
@@ -113,7 +115,7 @@ TEST_F(TouchHandlerTest, TouchOnAButtonReachesNoCourtRay) {
 
 TEST_F(TouchHandlerTest, TouchThatReachesNoSurfaceWithinThirtyUnitsChangesNothing) {
   mCameraObject->GetTransform().SetPosition({0, 32, 0});
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   const Vec3 aAim = Aim(), aTarget = MoveTarget();
   SyntheticInput::Tap(0, {640, 360});
   Frames(1);

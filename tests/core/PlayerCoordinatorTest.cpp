@@ -161,7 +161,7 @@ TEST_F(PlayerCoordinatorLogTest, LastPlayerOfATeamEndsTheRoundAndNobodyComesBack
   AddBall(-12, 0);
   Frames(1);
   mCoordinator->OnPlayerOut(1, 0);
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   mDispatch->ThrowPlayerBall(0, {0, 0, 1}, {});
   B(0).mLethalTeam = 1;
   Strike(6, 0);
@@ -190,7 +190,7 @@ TEST_F(PlayerCoordinatorLogTest, OutsideTheLeagueTheHitPlayerComesBackAtOnce) {
   AddSpawns(1, 2);
   AddBall(-12, 0);
   Frames(1);
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   mDispatch->ThrowPlayerBall(0, {0, 0, 1}, {});
   B(0).mLethalTeam = 1;
   Strike(6, 0);
@@ -217,10 +217,10 @@ TEST_F(PlayerCoordinatorTest, ResetFreesEveryBallAtItsOriginZeroesTheScoresAndBr
   Frames(1);
   const Vec3 aOrigin0 = BallAt(0), aOrigin1 = BallAt(1);
   // Ball 0 in flight towards Red, marked; ball 1 held by Red 7; scores, and one player out.
-  Take(0, 0);
+  ASSERT_TRUE(Take(0, 0));
   mDispatch->ThrowPlayerBall(0, {0, 0, 1}, {});
   B(0).mLethalTeam = 1;
-  Take(7, 1);
+  ASSERT_TRUE(Take(7, 1));
   mCoordinator->OnPlayerOut(6, 1);
   P(0).mPlayerPoints = 3;
   P(1).mPlayerHitPoints = 2;
@@ -257,7 +257,7 @@ TEST_F(PlayerCoordinatorTest, ResetFreesEveryBallAtItsOriginZeroesTheScoresAndBr
   // The ball that was in flight can be taken again and cannot hurt.
   Strike(6, 0);
   EXPECT_EQ(P(6).mPlayerHitPoints, 0);
-  Take(1, 0);
+  ASSERT_TRUE(Take(1, 0));
   EXPECT_TRUE(B(0).mBallHeld);
 }
 

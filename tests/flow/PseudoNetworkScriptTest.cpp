@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "flow/FlowFixture.h"
 #include "platform/render/TextLabel3D.h"
@@ -18,24 +20,6 @@ using GameMode = GameModeHandler::GameMode;
 
 class PseudoNetworkScriptTest : public test::FlowFixture {
  protected:
-  /// The order of the drawing procedure: N times a uniform position among the indices left.
-  static std::vector<int> DrawnOrder(uint64_t pSeed, int pCount) {
-    Random::Seed(pSeed);
-    std::vector<int> aLeft;
-    for (int i = 0; i < pCount; ++i) aLeft.push_back(i);
-    std::vector<int> aOrder;
-    while (!aLeft.empty()) {
-      const int aPick = Random::Range(0, static_cast<int>(aLeft.size()));
-      aOrder.push_back(aLeft[static_cast<std::size_t>(aPick)]);
-      aLeft.erase(aLeft.begin() + aPick);
-    }
-    return aOrder;
-  }
-  /// A seed whose order puts the human player (profile 0) at pPosition.
-  static uint64_t SeedWithHumanAt(int pCount, int pPosition) {
-    for (uint64_t s = 1;; ++s)
-      if (DrawnOrder(s, pCount)[static_cast<std::size_t>(pPosition)] == 0) return s;
-  }
   /// pBlue + pRed players and a find time of exactly pT seconds; the imitation starts with pSeed.
   void Begin(int pBlue, int pRed, float pT, uint64_t pSeed, GameMode pMode = GameMode::LeagueMode) {
     GameModeHandler::SetGameMode(pMode);
@@ -63,8 +47,15 @@ class PseudoNetworkScriptTest : public test::FlowFixture {
 };
 
 TEST_F(PseudoNetworkScriptTest, RevealOrderDrawsEachPositionAmongThePlayersLeft) {
+  // Seed 99 draws 2 0 2 0 2 0 0 from ranges of 7, 6, ... 1 indices. Picking by hand from the
+  // indices left: [0..6] -> 2, [0 1 3 4 5 6] -> 0, [1 3 4 5 6] -> 4, [1 3 5 6] -> 1, [3 5 6] -> 6,
+  // [3 5] -> 3, [5] -> 5.
+  Random::Seed(99);
+  std::vector<int> aDraws;
+  for (int n = 7; n >= 1; --n) aDraws.push_back(Random::Range(0, n));
+  ASSERT_EQ(aDraws, (std::vector<int>{2, 0, 2, 0, 2, 0, 0})) << "the random source changed: work the order out again";
   Begin(3, 4, 2, 99);
-  const std::vector<int> aExpected = DrawnOrder(99, 7);
+  const std::vector<int> aExpected{2, 0, 4, 1, 6, 3, 5};
   EXPECT_EQ(mNetwork->mRevealOrder, aExpected);
   RevealTimes(7);
   // Tags go onto their team's panel in reveal order, each below the one before.
@@ -89,8 +80,8 @@ TEST_F(PseudoNetworkScriptTest, RevealOrderDrawsEachPositionAmongThePlayersLeft)
 }
 
 TEST_F(PseudoNetworkScriptTest, PlayersBeforeTheHumanComeOneAFrameThenEachAfterTheGap) {
-  // Human third of six; T = 5 so the gap D = T / (N - 1) = 1 second.
-  Begin(3, 3, 5, SeedWithHumanAt(6, 2));
+  // Human third of six (seed 1 reveals 1 3 0 5 4 2); T = 5 so the gap D = T / (N - 1) = 1 second.
+  Begin(3, 3, 5, 1);
   ASSERT_EQ(mNetwork->mRevealOrder[2], 0);
   const std::vector<double> t = RevealTimes(6);
   ASSERT_EQ(t.size(), 6u);
@@ -104,7 +95,8 @@ TEST_F(PseudoNetworkScriptTest, PlayersBeforeTheHumanComeOneAFrameThenEachAfterT
 }
 
 TEST_F(PseudoNetworkScriptTest, HumanFirstSpreadsTheOthersOverNMinusTwoGaps) {
-  Begin(2, 3, 6, SeedWithHumanAt(5, 0));
+  Begin(2, 3, 6, 2);  // reveals 0 3 1 4 2
+  ASSERT_EQ(mNetwork->mRevealOrder[0], 0);
   const std::vector<double> t = RevealTimes(5);
   ASSERT_EQ(t.size(), 5u);
   // D = 6 / 4 = 1.5: the other four take (5 - 2) x 1.5 seconds after the first of them.
@@ -115,20 +107,29 @@ TEST_F(PseudoNetworkScriptTest, CountdownStartsAtTMinusDTimesThePositionAfterThe
   struct Case {
     float mT;
     int mBlue, mRed, mHumanAt;
+    uint64_t mSeed;  // a seed that reveals the human player at mHumanAt
     std::vector<std::string> mShown;
   };
   const std::vector<Case> kCases = {
-      {7, 4, 4, 0, {"7", "6", "5", "4", "3", "2", "1", "Starting"}},  // D = 1, starts from 6 + 1
-      {6, 2, 2, 1, {"3", "2", "1", "Starting"}},                      // D = 2, 6 - 2 x 2 = 2
-      {3, 1, 1, 0, {"1", "Starting"}},                                // two players: D = T
-      {5, 2, 2, 3, {}},                                               // human last: no countdown
+      {7, 4, 4, 0, 3, {"7", "6", "5", "4", "3", "2", "1", "Starting"}},  // D = 1, starts from 6 + 1
+      {6, 2, 2, 1, 4, {"3", "2", "1", "Starting"}},                      // D = 2, 6 - 2 x 2 = 2
+      {3, 1, 1, 0, 3, {"1", "Starting"}},                                // two players: D = T
+      {5, 2, 2, 3, 2, {}},                                               // human last: no countdown
   };
   for (const Case& k : kCases) {
     SCOPED_TRACE(testing::Message() << "T " << k.mT << " human at " << k.mHumanAt);
-    // Each case in a fresh child process: a scene runs its imitation once.
+    // Each case in a fresh child process: a scene runs its imitation once. The child writes what
+    // went wrong down the pipe, so the failure names the values, not only an exit code.
+    int aPipe[2];
+    ASSERT_EQ(::pipe(aPipe), 0);
     const pid_t aChild = ::fork();
     if (aChild == 0) {
-      Begin(k.mBlue, k.mRed, k.mT, SeedWithHumanAt(k.mBlue + k.mRed, k.mHumanAt));
+      ::close(aPipe[0]);
+      Begin(k.mBlue, k.mRed, k.mT, k.mSeed);
+      std::string aWrong;
+      if (mNetwork->mRevealOrder.size() <= static_cast<std::size_t>(k.mHumanAt) ||
+          mNetwork->mRevealOrder[static_cast<std::size_t>(k.mHumanAt)] != 0)
+        aWrong += "the seed does not reveal the human player at that position; ";
       std::vector<std::string> aShown;
       std::vector<double> aAt;
       for (int i = 0; i < 60 * 14; ++i) {
@@ -138,13 +139,25 @@ TEST_F(PseudoNetworkScriptTest, CountdownStartsAtTMinusDTimesThePositionAfterThe
           aAt.push_back(Time::GameTime());
         }
       }
-      bool aOk = aShown == k.mShown;
-      for (std::size_t i = 1; i < aAt.size(); ++i) aOk = aOk && std::abs(aAt[i] - aAt[i - 1] - 1.0) < 0.05;
-      ::_exit(aOk ? 0 : 1);
+      if (aShown != k.mShown) {
+        aWrong += "shown:";
+        for (const std::string& t : aShown) aWrong += " \"" + t + "\"";
+        aWrong += "; ";
+      }
+      for (std::size_t i = 1; i < aAt.size(); ++i)
+        if (std::abs(aAt[i] - aAt[i - 1] - 1.0) >= 0.05)
+          aWrong += aShown[i] + " came " + std::to_string(aAt[i] - aAt[i - 1]) + " s after " + aShown[i - 1] + "; ";
+      [[maybe_unused]] const ssize_t aWritten = ::write(aPipe[1], aWrong.data(), aWrong.size());
+      ::_exit(aWrong.empty() ? 0 : 1);
     }
+    ::close(aPipe[1]);
+    std::string aWrong;
+    char aBuffer[256];
+    for (ssize_t n; (n = ::read(aPipe[0], aBuffer, sizeof aBuffer)) > 0;) aWrong.append(aBuffer, static_cast<std::size_t>(n));
+    ::close(aPipe[0]);
     int aStatus = 0;
     ::waitpid(aChild, &aStatus, 0);
-    EXPECT_TRUE(WIFEXITED(aStatus) && WEXITSTATUS(aStatus) == 0);
+    EXPECT_TRUE(WIFEXITED(aStatus) && WEXITSTATUS(aStatus) == 0) << aWrong << " (status " << aStatus << ")";
   }
 }
 

@@ -470,13 +470,14 @@ class SceneContentCourtTest : public SceneContentTest {
     throw std::runtime_error("no Red player");
   }
   BallProfile& Ball(int pId) { return Manager<BallManagement>().mBallProfiles[static_cast<std::size_t>(pId)]; }
-  /// Puts ball 0 at the human player's feet and waits until the human player holds it.
-  void GiveBallToHuman() {
+  /// Puts ball 0 at the human player's feet and waits until the human player holds it; callers
+  /// wrap it in ASSERT_TRUE so a ball never taken ends the test itself.
+  [[nodiscard]] ::testing::AssertionResult GiveBallToHuman() {
     const Vec3 aAt = Player(0).mPlayer->GetTransform().Position();
     Ball(0).mBallBody->SetPosition({aAt.x, 0.25f, aAt.z});
     for (int i = 0; i < 30 && !Ball(0).mBallHeld; ++i) Frames(1);
-    ASSERT_TRUE(Ball(0).mBallHeld);
-    ASSERT_EQ(Player(0).mHeldBall, &Ball(0));
+    if (Ball(0).mBallHeld && Player(0).mHeldBall == &Ball(0)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the human player did not take ball 0";
   }
   void Throw(Vec3 pTarget) {
     const Vec3 aFrom = Player(0).mPlayer->GetTransform().Position();
@@ -485,7 +486,7 @@ class SceneContentCourtTest : public SceneContentTest {
 };
 
 TEST_F(SceneContentCourtTest, ThrowAcrossTheNetStrikesTheOpponentsDamageSensor) {
-  GiveBallToHuman();
+  ASSERT_TRUE(GiveBallToHuman());
   Profile& aRed = FirstRed();
   Vec3 aTarget = aRed.mPlayer->GetTransform().Position();
   aTarget.y = 0.037f;
@@ -498,7 +499,7 @@ TEST_F(SceneContentCourtTest, ThrowAcrossTheNetStrikesTheOpponentsDamageSensor) 
 }
 
 TEST_F(SceneContentCourtTest, MissedThrowIsMadeHarmlessByTheWallAndStaysOnTheCourt) {
-  GiveBallToHuman();
+  ASSERT_TRUE(GiveBallToHuman());
   // Towards the near side, where no player stands.
   const Vec3 aFrom = Player(0).mPlayer->GetTransform().Position();
   Throw(aFrom + Vec3{10, 0.037f, 0});
@@ -518,19 +519,27 @@ TEST_F(SceneContentCourtTest, MissedThrowIsMadeHarmlessByTheWallAndStaysOnTheCou
 }
 
 TEST_F(SceneContentCourtTest, HumanPlayerIsKeptOnItsHalfByTheMover) {
+  // The capsule's radius is 0.45. The player barrier's face is at z = -0.05, the near wall's at
+  // x = 6.075 and the blue end wall's at z = -11.075: pushed far enough, the player comes to rest
+  // against each of them, not merely somewhere on its half.
   CharacterMover& aMover = *Player(0).mPlayer->GetComponent<CharacterMover>();
+  ASSERT_FLOAT_EQ(aMover.mRadius, 0.45f);
+  const Vec3 aStart = Player(0).mPlayer->GetTransform().Position();
   for (int i = 0; i < 200; ++i) {
     aMover.Move({0, 0, 0.1f});
     Frames(1);
   }
-  EXPECT_LT(Player(0).mPlayer->GetTransform().Position().z, 0);
+  const Vec3 aAtBarrier = Player(0).mPlayer->GetTransform().Position();
+  EXPECT_NEAR(aAtBarrier.z, -0.05f - 0.45f, 0.05f) << "reached the barrier and stopped there";
+  EXPECT_NEAR(aAtBarrier.x, aStart.x, 0.05f);
   for (int i = 0; i < 200; ++i) {
     aMover.Move({0.1f, 0, -0.1f});
     Frames(1);
   }
   const Vec3 aAt = Player(0).mPlayer->GetTransform().Position();
-  EXPECT_LT(aAt.x, 6.2f);
-  EXPECT_GT(aAt.z, -11.2f);
+  EXPECT_NEAR(aAt.x, 6.075f - 0.45f, 0.05f) << "in the corner against the near wall";
+  EXPECT_NEAR(aAt.z, -11.075f + 0.45f, 0.05f) << "in the corner against the end wall";
+  EXPECT_NEAR(aAt.y, aStart.y, 0.05f);
 }
 
 }  // namespace vx::test

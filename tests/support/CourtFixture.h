@@ -259,10 +259,12 @@ class CourtFixture : public EngineFixture {
   BallProfile& B(int pId) { return mBalls->mBallProfiles.at(static_cast<std::size_t>(pId)); }
   Vec3 BallAt(int pId) { return mBallParts.at(static_cast<std::size_t>(pId)).mObject->GetTransform().Position(); }
 
-  /// Lets the ball be taken (physics steps report it in the hold volume) and checks it was.
-  void Take(int pPlayerId, int pBallId) {
+  /// Lets the ball be taken (as the hold volume reports it) and says whether it was; callers
+  /// wrap it in ASSERT_TRUE so a refused take ends the test itself, not only this helper.
+  [[nodiscard]] ::testing::AssertionResult Take(int pPlayerId, int pBallId) {
     mDispatch->HoldBall(pPlayerId, *mBallParts.at(static_cast<std::size_t>(pBallId)).mCollider);
-    ASSERT_EQ(P(pPlayerId).mHeldBall, &B(pBallId));
+    if (P(pPlayerId).mHeldBall == &B(pBallId)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "player " << pPlayerId << " did not take ball " << pBallId;
   }
   /// A strike of ball pBallId on the damage sensor of pPlayerId, as the sensor reports it.
   void Strike(int pPlayerId, int pBallId) {

@@ -531,7 +531,11 @@ uint64_t HashPoses(Scene& pScene) {
 }
 
 TEST_F(PhysicsWorld, SameInputsGiveTheSamePosesAfterTenSeconds) {
-  auto aRun = [this] {
+  struct Run {
+    uint64_t mStart, mEnd;
+  };
+  // pNudge shifts one ball's starting speed; everything else is the same scene.
+  auto aRun = [this](float pNudge) {
     Floor();
     Box("WallA", {6, 1, 0}, {0.2f, 3, 12});
     Box("WallB", {-6, 1, 0}, {0.2f, 3, 12});
@@ -540,19 +544,33 @@ TEST_F(PhysicsWorld, SameInputsGiveTheSamePosesAfterTenSeconds) {
     Box("Zone", {0, 1, 0}, {2, 2, 2}, true).AddComponent<Recorder>();
     for (int i = 0; i < 8; ++i) {
       const float f = static_cast<float>(i);
+      const float aNudge = i == 5 ? pNudge : 0.0f;
       SceneObject& b = Ball("Ball" + std::to_string(i), {-4 + f, 1 + 0.3f * f, 0.5f * f - 2},
-                            {7 + f * 3, 0.5f * f, 13 - f * 2}, i % 2 == 0, 0.2f + 0.1f * f, i % 3 != 0);
+                            {7 + f * 3 + aNudge, 0.5f * f, 13 - f * 2}, i % 2 == 0, 0.2f + 0.1f * f, i % 3 != 0);
       b.AddComponent<Recorder>();
     }
+    Build();
+    const uint64_t aStart = HashPoses(GetScene());
+    std::vector<Vec3> aStartPositions;
+    for (RigidBody* rb : GetScene().FindComponents<RigidBody>()) aStartPositions.push_back(rb->GetTransform().Position());
     Seconds(10);
-    const uint64_t h = HashPoses(GetScene());
+    // Every ball travels: a world that only hashes the same numbers twice must not pass.
+    const std::vector<RigidBody*> aBodies = GetScene().FindComponents<RigidBody>();
+    EXPECT_EQ(aBodies.size(), 8u);
+    for (size_t i = 0; i < aBodies.size() && i < aStartPositions.size(); ++i)
+      EXPECT_GT((aBodies[i]->GetTransform().Position() - aStartPositions[i]).Length(), 0.5f) << aBodies[i]->GetObject().Name();
+    const Run r{aStart, HashPoses(GetScene())};
     TearDown();
     SetUp();
-    return h;
+    return r;
   };
-  const uint64_t aFirst = aRun();
-  const uint64_t aSecond = aRun();
-  EXPECT_EQ(aFirst, aSecond);
+  const Run aFirst = aRun(0);
+  const Run aSecond = aRun(0);
+  const Run aNudged = aRun(0.5f);
+  EXPECT_EQ(aFirst.mEnd, aSecond.mEnd);
+  EXPECT_NE(aFirst.mStart, aFirst.mEnd) << "nothing moved in ten seconds";
+  EXPECT_EQ(aFirst.mStart, aNudged.mStart) << "the nudge changes a speed, not a pose";
+  EXPECT_NE(aFirst.mEnd, aNudged.mEnd) << "another input gave the same poses";
 }
 
 }  // namespace
