@@ -1,0 +1,566 @@
+// PhysicsWorld's structure and per-step sync: which body owns each collider, the Bullet shapes and
+// objects built for them, and the poses and settings copied in from the scene before each step
+// (and the bodies' poses written back after it).
+#include <algorithm>
+#include <cstring>
+
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace vx {
+
+namespace {
+
+bool SameSpec(const Collider::Shape& a, const Collider::Shape& b) {
+  return a.mKind == b.mKind && a.mCenter.x == b.mCenter.x && a.mCenter.y == b.mCenter.y && a.mCenter.z == b.mCenter.z &&
+         a.mHalfExtents.x == b.mHalfExtents.x && a.mHalfExtents.y == b.mHalfExtents.y &&
+         a.mHalfExtents.z == b.mHalfExtents.z && a.mRadius == b.mRadius && a.mHeight == b.mHeight && a.mAxis == b.mAxis;
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+bool IsIdentity(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-7f;
+}
+
+btTransform BodyPoseOf(const RigidBody& pBody) {
+  const Transform& t = pBody.GetTransform();
+  return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// A local point, the rotation and the scale in world terms, in one walk up the parents. Most
+// levels neither turn nor scale: multiplying by one, or turning by the identity, changes no value
+// (at most the sign of a zero), so those steps are skipped.
+void WorldOf(const SceneObject& pObject, Vec3 pLocal, Vec3& pPoint, Quat& pRotation, Vec3* pScale) {
+  Vec3 p = pLocal, s = Vec3::One();
+  Quat q = Quat::Identity();
+  for (const SceneObject* o = &pObject; o; o = o->Parent()) {
+    const Transform* t = &o->GetTransform();
+    const Vec3 aScale = t->LocalScale();
+    if (!SameBits(aScale, Vec3::One())) {
+      p = Vec3::Scale(aScale, p);
+      if (pScale) s = Vec3::Scale(aScale, s);
+    }
+    const Quat r = t->LocalRotation();
+    if (!SameBits(r, Quat::Identity())) {
+      p = r * p;
+      q = r * q;
+    }
+    p = t->LocalPosition() + p;
+  }
+  pPoint = p;
+  pRotation = q;
+  if (pScale) *pScale = s;
+}
+
+}  // namespace
+
+// ---- AncestorChain ----
+
+void AncestorChain::Capture(const SceneObject& pObject) {
+  mCount = 0;
+  for (const SceneObject* o = &pObject; o && mCount < kDepth; o = o->Parent()) mObjects[mCount++] = o;
+}
+
+bool AncestorChain::Matches(const SceneObject& pObject) const {
+  int i = 0;
+  for (const SceneObject* o = &pObject; o && i < kDepth; o = o->Parent(), ++i)
+    if (i >= mCount || mObjects[i] != o) return false;
+  return i == mCount;
+}
+
+// ---- structure ----
+
+void PhysicsWorld::Impl::ResolveStructure() {
+  mStructureDirty = false;
+  for (auto& aPtr : mColliders) {
+    ColliderState& c = *aPtr;
+    SceneObject& aObject = c.mCollider->GetObject();
+    BodyState* aOwner = nullptr;
+    uint32_t aGroup = c.mSerial;
+    if (!c.mIsMover) {
+      bool aMoverFound = false;
+      for (SceneObject* o = &aObject; o && !aOwner; o = o->Parent()) {
+        for (const auto& aComponent : o->Components()) {
+          if (auto* rb = dynamic_cast<RigidBody*>(aComponent.get()); rb && rb->mState && rb->mWorld == &mWorld) {
+            aOwner = rb->mState;
+            break;
+          }
+          if (!aMoverFound)
+            if (auto* m = dynamic_cast<CharacterMover*>(aComponent.get()); m && m->mState) {
+              aGroup = m->mState->mSerial;
+              aMoverFound = true;
+            }
+        }
+      }
+    }
+    c.mChain.Capture(aObject);
+    if (!c.mPlaced || aOwner != c.mOwner || (!aOwner && aGroup != c.mGroupKey)) {
+      Unplace(c);
+      c.mOwner = aOwner;
+      c.mGroupKey = aGroup;
+      Place(c);
+    }
+  }
+  for (auto& b : mBodies)
+    if (b->mShapeDirty) RebuildBody(*b);
+}
+
+btTransform PhysicsWorld::Impl::WorldPose(const ColliderState& pState) const {
+  Vec3 aCenter;
+  Quat aRotation;
+  WorldOf(pState.mCollider->GetObject(), pState.mSpec.mCenter, aCenter, aRotation, nullptr);
+  if (pState.mIsMover) return btTransform(btQuaternion::getIdentity(), ToBt(aCenter));
+  return btTransform(ToBt(aRotation), ToBt(aCenter));
+}
+
+ScaledShape PhysicsWorld::Impl::ScaleShape(const Collider::Shape& pSpec, Vec3 pScale) {
+  const Vec3 s{std::fabs(pScale.x), std::fabs(pScale.y), std::fabs(pScale.z)};
+  const float aComponents[3] = {s.x, s.y, s.z};
+  ScaledShape aOut;
+  aOut.mKind = pSpec.mKind;
+  aOut.mAxis = std::clamp(pSpec.mAxis, 0, 2);
+  constexpr float kMin = 1e-4f;
+  switch (pSpec.mKind) {
+    case Collider::Shape::Kind::Box:
+      aOut.mHalfExtents = btVector3(std::max(kMin, std::fabs(pSpec.mHalfExtents.x) * s.x),
+                                    std::max(kMin, std::fabs(pSpec.mHalfExtents.y) * s.y),
+                                    std::max(kMin, std::fabs(pSpec.mHalfExtents.z) * s.z));
+      break;
+    case Collider::Shape::Kind::Sphere:
+      aOut.mRadius = std::max(kMin, std::fabs(pSpec.mRadius) * std::max({s.x, s.y, s.z}));
+      break;
+    case Collider::Shape::Kind::Capsule: {
+      const int a = aOut.mAxis;
+      const float aAcross = std::max(aComponents[(a + 1) % 3], aComponents[(a + 2) % 3]);
+      aOut.mRadius = std::max(kMin, std::fabs(pSpec.mRadius) * aAcross);
+      aOut.mHeight = std::max(2 * aOut.mRadius, std::fabs(pSpec.mHeight) * aComponents[a]);
+      break;
+    }
+  }
+  return aOut;
+}
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const Collider::Shape& pSpec, Vec3 pScale,
+                                                                ScaledShape& pScaled) {
+  pScaled = ScaleShape(pSpec, pScale);
+  switch (pScaled.mKind) {
+    case Collider::Shape::Kind::Box: {
+      auto aBox = std::make_unique<btBoxShape>(pScaled.mHalfExtents);
+      const float aThinnest = SmallestSize(pScaled);
+      // The margin lies inside the box and rounds its edges; keep it small, and thinner for thin walls.
+      aBox->setMargin(std::min(0.01f, 0.25f * aThinnest));
+      return aBox;
+    }
+    case Collider::Shape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(pScaled.mRadius);
+    case Collider::Shape::Kind::Capsule: {
+      const float aCylinder = pScaled.mHeight - 2 * pScaled.mRadius;
+      if (pScaled.mAxis == 0) return std::make_unique<btCapsuleShapeX>(pScaled.mRadius, aCylinder);
+      if (pScaled.mAxis == 2) return std::make_unique<btCapsuleShapeZ>(pScaled.mRadius, aCylinder);
+      return std::make_unique<btCapsuleShape>(pScaled.mRadius, aCylinder);
+    }
+  }
+  return nullptr;
+}
+
+bool PhysicsWorld::Impl::ReadSettingsChanged(ColliderState& pState) const {
+  const Collider& c = *pState.mCollider;
+  return c.mIsTrigger != pState.mTrigger || c.GetObject().Layer() != pState.mLayer;
+}
+
+void PhysicsWorld::Impl::ApplyMaterial(ColliderState& pState) {
+  pState.mBounce = pState.mCollider->mBounciness;
+  pState.mFriction = pState.mCollider->mFriction;
+  if (pState.mObject) {
+    pState.mObject->setRestitution(std::clamp(pState.mBounce, 0.0f, 1.0f));
+    pState.mObject->setFriction(std::max(0.0f, pState.mFriction));
+  }
+}
+
+void PhysicsWorld::Impl::Place(ColliderState& c) {
+  Collider& aCollider = *c.mCollider;
+  c.mTrigger = aCollider.mIsTrigger && !c.mIsMover;
+  c.mLayer = aCollider.GetObject().Layer();
+  c.mSpec = aCollider.GetShape();
+  c.mPlaced = true;
+  BodyState* b = c.mOwner;
+  if (b && !c.mTrigger) {
+    c.mMobility = b->mMobility;
+    c.mOwnerKey = b->mSerial;
+    auto it = std::lower_bound(b->mSolids.begin(), b->mSolids.end(), &c,
+                               [](const ColliderState* x, const ColliderState* y) { return x->mSerial < y->mSerial; });
+    b->mSolids.insert(it, &c);
+    b->mShapeDirty = true;
+    c.mBounce = aCollider.mBounciness;
+    c.mFriction = aCollider.mFriction;
+    return;
+  }
+  c.mMobility = b ? b->mMobility : (c.mIsMover ? Mobility::Kinematic : Mobility::Static);
+  c.mOwnerKey = b ? b->mSerial : c.mGroupKey;
+  c.mLossyScale = c.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale();
+  c.mShape = MakeShape(c.mSpec, c.mLossyScale, c.mScaled);
+  c.mObject = std::make_unique<btCollisionObject>();
+  c.mObject->setCollisionShape(c.mShape.get());
+  c.mObject->setUserPointer(static_cast<PhysicsEntry*>(&c));
+  int aFlags = c.mMobility == Mobility::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (c.mTrigger) aFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c.mObject->setCollisionFlags(aFlags);
+  ApplyMaterial(c);
+  if (b) {
+    b->mTriggers.push_back(&c);
+    const btTransform aBody = BodyPoseOf(*b->mBody);
+    c.mLocal = aBody.inverse() * WorldPose(c);
+    c.mVersion = aCollider.GetTransform().Version() - b->mBody->GetTransform().Version();
+    c.mObject->setWorldTransform((b->mRigid ? b->mRigid->getWorldTransform() : aBody) * c.mLocal);
+  } else {
+    c.mObject->setWorldTransform(WorldPose(c));
+    c.mVersion = aCollider.GetTransform().Version();
+    c.mPoseTurnKnown = false;
+  }
+  PairKeys::CopyInto(*c.mObject, c);
+  mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
+  // Static objects sleep so that the per-step bounds pass skips them; they are refreshed when moved.
+  c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  mDynamics->updateSingleAabb(c.mObject.get());
+}
+
+void PhysicsWorld::Impl::Unplace(ColliderState& c) {
+  if (!c.mPlaced) return;
+  c.mPlaced = false;
+  if (c.mObject) {
+    if (c.mObject->getBroadphaseHandle()) mDynamics->removeCollisionObject(c.mObject.get());
+    c.mObject.reset();
+  }
+  BodyState* b = c.mOwner;
+  c.mOwner = nullptr;
+  if (b) {
+    if (c.mTrigger) {
+      std::erase(b->mTriggers, &c);
+    } else {
+      std::erase(b->mSolids, &c);
+      RebuildBody(*b);  // before the child's shape goes
+    }
+  }
+  c.mShape.reset();
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
+  if (b.mInWorld && b.mRigid) mDynamics->removeRigidBody(b.mRigid.get());
+  b.mInWorld = false;
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
+  b.mShapeDirty = false;
+  RemoveBodyFromWorld(b);
+  RigidBody& rb = *b.mBody;
+  const btTransform aBodyPose = BodyPoseOf(rb);
+  const btTransform aInverse = aBodyPose.inverse();
+  const uint64_t aBodyVersion = rb.GetTransform().Version();
+
+  if (rb.mIsKinematic != b.mKinematic) {
+    // Trigger children carry the body's mobility in the broadphase filter: place them anew.
+    b.mKinematic = rb.mIsKinematic;
+    b.mMobility = b.mKinematic ? Mobility::Kinematic : Mobility::Dynamic;
+    std::vector<ColliderState*> aTriggers = b.mTriggers;
+    for (ColliderState* t : aTriggers) {
+      Unplace(*t);
+      t->mOwner = &b;
+      Place(*t);
+    }
+  }
+
+  int aGroup = 0, aMask = 0;
+  float aBounce = 0, aFriction = 0;
+  auto aCompound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.mSolids.size()));
+  for (ColliderState* s : b.mSolids) {
+    Collider& c = *s->mCollider;
+    s->mSpec = c.GetShape();
+    s->mShape = MakeShape(s->mSpec, c.GetTransform().LossyScale(), s->mScaled);
+    s->mLocal = aInverse * WorldPose(*s);
+    s->mVersion = c.GetTransform().Version() - aBodyVersion;
+    s->mMobility = b.mMobility;
+    s->mOwnerKey = b.mSerial;
+    s->mBounce = c.mBounciness;
+    s->mFriction = c.mFriction;
+    aCompound->addChildShape(s->mLocal, s->mShape.get());
+    aGroup |= GroupOf(s->mLayer);
+    aMask |= MaskOf(s->mLayer);
+    aBounce = std::max(aBounce, s->mBounce);
+    aFriction += s->mFriction;
+  }
+  btCollisionShape* aShape = nullptr;
+  b.mDirect = b.mSolids.size() == 1 && IsIdentity(b.mSolids[0]->mLocal);
+  if (b.mSolids.empty()) {
+    if (!b.mPlaceholder) b.mPlaceholder = std::make_unique<btSphereShape>(0.05f);
+    aShape = b.mPlaceholder.get();
+    aFriction = 0.6f;
+  } else if (b.mDirect) {
+    aShape = b.mSolids[0]->mShape.get();
+    aFriction /= 1.0f;
+  } else {
+    aShape = aCompound.get();
+    aFriction /= static_cast<float>(b.mSolids.size());
+  }
+
+  const float aMass = b.mKinematic ? 0.0f : std::max(0.001f, rb.mMass);
+  btVector3 aInertia(0, 0, 0);
+  if (aMass > 0) aShape->calculateLocalInertia(aMass, aInertia);
+  if (!b.mRigid) {
+    btRigidBody::btRigidBodyConstructionInfo aInfo(aMass, nullptr, aShape, aInertia);
+    b.mRigid = std::make_unique<btRigidBody>(aInfo);
+    b.mRigid->setUserPointer(static_cast<PhysicsEntry*>(&b));
+    b.mRigid->setWorldTransform(aBodyPose);
+    b.mRigid->setInterpolationWorldTransform(aBodyPose);
+    if (!b.mKinematic) {
+      b.mRigid->setLinearVelocity(ToBt(rb.mVelocity));
+      b.mRigid->setAngularVelocity(ToBt(rb.mAngularVelocity));
+    }
+  } else {
+    b.mRigid->setCollisionShape(aShape);
+    b.mRigid->setMassProps(aMass, aInertia);
+    b.mRigid->updateInertiaTensor();
+  }
+  b.mCompound = b.mDirect || b.mSolids.empty() ? nullptr : std::move(aCompound);
+  int aFlags = b.mRigid->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (b.mKinematic) aFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b.mRigid->setCollisionFlags(aFlags);
+  b.mRigid->setFlags(b.mRigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  b.mRigid->setRestitution(aBounce);
+  b.mRigid->setFriction(aFriction);
+  PairKeys::CopyInto(*b.mRigid, b);
+  mDynamics->addRigidBody(b.mRigid.get(), aGroup, aMask);
+  b.mRigid->forceActivationState(DISABLE_DEACTIVATION);
+  b.mInWorld = true;
+  b.mVersion = aBodyVersion;
+  ApplyBodySettings(b, true);
+  PlaceTriggerChildren(b);
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b, bool pForce) {
+  RigidBody& rb = *b.mBody;
+  btRigidBody& r = *b.mRigid;
+  if (pForce || rb.mUseGravity != b.mUseGravity) {
+    b.mUseGravity = rb.mUseGravity;
+    r.setGravity(b.mUseGravity && !b.mKinematic ? mGravity : btVector3(0, 0, 0));
+  }
+  if (pForce || rb.mDrag != b.mDrag || rb.mAngularDrag != b.mAngularDrag) {
+    b.mDrag = rb.mDrag;
+    b.mAngularDrag = rb.mAngularDrag;
+    r.setDamping(std::clamp(b.mDrag, 0.0f, 1.0f), std::clamp(b.mAngularDrag, 0.0f, 1.0f));
+  }
+  if (pForce || rb.mFreezeRotation != b.mFreezeRotation) {
+    b.mFreezeRotation = rb.mFreezeRotation;
+    r.setAngularFactor(b.mFreezeRotation ? 0.0f : 1.0f);
+    if (b.mFreezeRotation) r.setAngularVelocity(btVector3(0, 0, 0));
+  }
+  if (!b.mKinematic && (pForce || rb.mMass != b.mMass)) {
+    b.mMass = rb.mMass;
+    const float aMass = std::max(0.001f, rb.mMass);
+    btVector3 aInertia(0, 0, 0);
+    r.getCollisionShape()->calculateLocalInertia(aMass, aInertia);
+    r.setMassProps(aMass, aInertia);
+    r.updateInertiaTensor();
+    r.setGravity(b.mUseGravity ? mGravity : btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::Impl::PlaceTriggerChildren(BodyState& b) {
+  if (!b.mRigid) return;
+  const btTransform& aPose = b.mRigid->getWorldTransform();
+  for (ColliderState* t : b.mTriggers) t->mObject->setWorldTransform(aPose * t->mLocal);
+  mBoundsStale = true;  // they are active: the step's own bounds pass refreshes them
+}
+
+// ---- per-step sync ----
+
+void PhysicsWorld::Impl::Sync() {
+  for (auto& c : mColliders) {
+    if (!c->mPlaced) continue;
+    if (!c->mChain.Matches(c->mCollider->GetObject())) mStructureDirty = true;
+    if (ReadSettingsChanged(*c)) {
+      Unplace(*c);
+      mStructureDirty = true;
+    }
+  }
+  if (mStructureDirty) ResolveStructure();
+
+  const btVector3 aGravity = ToBt(mScene.GetSettings().mGravity);
+  if (aGravity != mGravity) {
+    mGravity = aGravity;
+    mDynamics->setGravity(mGravity);
+    for (auto& b : mBodies)
+      if (b->mRigid) ApplyBodySettings(*b, true);
+  }
+  for (auto& b : mBodies) {
+    if (b->mShapeDirty || b->mBody->mIsKinematic != b->mKinematic) {
+      RebuildBody(*b);
+    } else {
+      SyncBody(*b);
+    }
+  }
+  for (auto& c : mColliders)
+    if (c->mPlaced && !c->mOwner) SyncStandalone(*c);
+}
+
+void PhysicsWorld::Impl::SyncForQuery() {
+  Sync();
+  if (mBoundsStale) {
+    mDynamics->updateAabbs();
+    mBoundsStale = false;
+  }
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyState& b) {
+  RigidBody& rb = *b.mBody;
+  ApplyBodySettings(b, false);
+  const Transform& aTransform = rb.GetTransform();
+  const uint64_t aVersion = aTransform.Version();
+  const bool aMoved = aVersion != b.mVersion;
+  if (aMoved) {
+    // Written by the game since our last write-back: a teleport (or, kinematic, its motion).
+    const btTransform aPose = BodyPoseOf(rb);
+    b.mRigid->setWorldTransform(aPose);
+    if (!b.mKinematic) b.mRigid->setInterpolationWorldTransform(aPose);
+    b.mVersion = aVersion;
+    mDynamics->updateSingleAabb(b.mRigid.get());
+  }
+  btTransform aInverseCache;
+  bool aHaveInverse = false;
+  auto aInverse = [&]() -> const btTransform& {
+    if (!aHaveInverse) {
+      aInverseCache = BodyPoseOf(rb).inverse();
+      aHaveInverse = true;
+    }
+    return aInverseCache;
+  };
+  bool aRebuild = false, aRecalc = false;
+  for (std::size_t i = 0; i < b.mSolids.size(); ++i) {
+    ColliderState& s = *b.mSolids[i];
+    Collider& c = *s.mCollider;
+    const Collider::Shape aSpec = c.GetShape();
+    const uint64_t aRelative = c.GetObject().GetTransform().Version() - aVersion;
+    if (c.mBounciness != s.mBounce || c.mFriction != s.mFriction) aRebuild = true;
+    if (!aMoved && aRelative == s.mVersion && SameSpec(aSpec, s.mSpec)) continue;
+    s.mSpec = aSpec;
+    s.mVersion = aRelative;
+    if (!(ScaleShape(aSpec, c.GetTransform().LossyScale()) == s.mScaled)) {
+      aRebuild = true;
+      continue;
+    }
+    const btTransform aLocal = aInverse() * WorldPose(s);
+    if (SameTransform(aLocal, s.mLocal)) continue;
+    s.mLocal = aLocal;
+    if (b.mDirect) {
+      aRebuild = true;
+    } else if (b.mCompound) {
+      b.mCompound->updateChildTransform(static_cast<int>(i), aLocal, false);
+      aRecalc = true;
+    }
+  }
+  if (aRebuild) {
+    RebuildBody(b);
+    return;
+  }
+  if (aRecalc) {
+    b.mCompound->recalculateLocalAabb();
+    mDynamics->updateSingleAabb(b.mRigid.get());
+  }
+  bool aTriggersMoved = aMoved;
+  for (ColliderState* t : b.mTriggers) {
+    Collider& c = *t->mCollider;
+    if (c.mBounciness != t->mBounce || c.mFriction != t->mFriction) ApplyMaterial(*t);
+    const Collider::Shape aSpec = c.GetShape();
+    const uint64_t aRelative = c.GetObject().GetTransform().Version() - aVersion;
+    if (!aMoved && aRelative == t->mVersion && SameSpec(aSpec, t->mSpec)) continue;
+    t->mSpec = aSpec;
+    t->mVersion = aRelative;
+    const ScaledShape aScaled = ScaleShape(aSpec, c.GetTransform().LossyScale());
+    if (!(aScaled == t->mScaled)) {
+      // A new shape: drop the pairs (their cached algorithms know the old one) and re-add.
+      mDynamics->removeCollisionObject(t->mObject.get());
+      auto aShape = MakeShape(aSpec, c.GetTransform().LossyScale(), t->mScaled);
+      t->mObject->setCollisionShape(aShape.get());
+      t->mShape = std::move(aShape);
+      mDynamics->addCollisionObject(t->mObject.get(), GroupOf(t->mLayer), MaskOf(t->mLayer));
+      t->mObject->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    t->mLocal = aInverse() * WorldPose(*t);
+    aTriggersMoved = true;
+  }
+  if (aTriggersMoved) PlaceTriggerChildren(b);
+}
+
+void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
+  Collider& aCollider = *c.mCollider;
+  if (aCollider.mBounciness != c.mBounce || aCollider.mFriction != c.mFriction) ApplyMaterial(c);
+  const Collider::Shape aSpec = aCollider.GetShape();
+  const SceneObject& aObject = aCollider.GetObject();
+  const uint64_t aVersion = aObject.GetTransform().Version();
+  const bool aSpecSame = SameSpec(aSpec, c.mSpec);
+  if (aVersion == c.mVersion && aSpecSame) return;
+  c.mSpec = aSpec;
+  c.mVersion = aVersion;
+  Vec3 aCenter, aScale;
+  Quat aRotation;
+  WorldOf(aObject, aSpec.mCenter, aCenter, aRotation, &aScale);
+  if (c.mIsMover) aScale = Vec3::One();
+  const bool aScaleSame = aScale.x == c.mLossyScale.x && aScale.y == c.mLossyScale.y && aScale.z == c.mLossyScale.z;
+  if (!(aScaleSame && aSpecSame) && !(ScaleShape(aSpec, aScale) == c.mScaled)) {
+    mDynamics->removeCollisionObject(c.mObject.get());
+    auto aShape = MakeShape(aSpec, aScale, c.mScaled);
+    c.mLossyScale = aScale;
+    c.mObject->setCollisionShape(aShape.get());
+    c.mShape = std::move(aShape);
+    mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
+    c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  }
+  // Most moves keep the rotation: the basis it gave last time is reused (the same rotation gives
+  // the same basis; nothing else writes a standalone collider's pose with another one).
+  const btQuaternion aTurn = c.mIsMover ? btQuaternion::getIdentity() : ToBt(aRotation);
+  btTransform aPose;
+  if (c.mPoseTurnKnown && std::memcmp(&aTurn, &c.mPoseTurn, sizeof aTurn) == 0) {
+    aPose.setBasis(c.mObject->getWorldTransform().getBasis());
+  } else {
+    aPose.setRotation(aTurn);
+    c.mPoseTurn = aTurn;
+    c.mPoseTurnKnown = true;
+  }
+  aPose.setOrigin(ToBt(aCenter));
+  c.mObject->setWorldTransform(aPose);
+  mDynamics->updateSingleAabb(c.mObject.get());
+}
+
+void PhysicsWorld::Impl::ApplyConstantForces() {
+  for (ConstantForce* f : mForces) {
+    RigidBody* rb = f->GetComponent<RigidBody>();
+    if (!rb || !rb->mState || !rb->mState->mRigid || rb->mState->mKinematic) continue;
+    rb->mState->mRigid->applyCentralForce(ToBt(f->mForce));
+    rb->mState->mRigid->applyTorque(ToBt(f->mTorque));
+  }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (auto& aPtr : mBodies) {
+    BodyState& b = *aPtr;
+    if (!b.mInWorld || b.mKinematic) continue;
+    const btTransform& t = b.mRigid->getWorldTransform();
+    Transform& aTransform = b.mBody->GetTransform();
+    aTransform.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+    b.mVersion = aTransform.Version();
+    PlaceTriggerChildren(b);
+  }
+}
+
+}  // namespace vx
