@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/ConstantForce.h"
@@ -94,6 +95,7 @@ PhysicsWorld::Impl::~Impl() {
 // ---- registration ----
 
 void PhysicsWorld::Impl::AddCollider(Collider& pCollider) {
+  assert(!pCollider.mState && "a collider registers once per OnEnable");
   auto aState = std::make_unique<ColliderState>();
   aState->mCollider = &pCollider;
   aState->mSerial = mNextSerial++;
@@ -117,6 +119,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& pCollider) {
 }
 
 void PhysicsWorld::Impl::AddBody(RigidBody& pBody) {
+  assert(!pBody.mState && "a body registers once per OnEnable");
   auto aState = std::make_unique<BodyState>();
   aState->mIsBody = true;
   aState->mBody = &pBody;

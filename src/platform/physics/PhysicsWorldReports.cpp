@@ -2,6 +2,7 @@
 // manifolds (and the trigger sweeps), compared with the last step's, and delivered to the
 // components of both sides after the step.
 #include <algorithm>
+#include <cassert>
 
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/RigidBody.h"
@@ -200,6 +201,8 @@ void PhysicsWorld::Impl::DeliverEvents() {
 }
 
 void PhysicsWorld::Impl::MarkEntered(uint64_t pKey) {
+  // The search below relies on the last step's pairs being in key order (DiffPairs keeps them so).
+  assert(std::is_sorted(mPrevPairs.begin(), mPrevPairs.end(), [](const Pair& x, const Pair& y) { return x.mKey < y.mKey; }));
   auto it = std::lower_bound(mPrevPairs.begin(), mPrevPairs.end(), pKey,
                              [](const Pair& p, uint64_t k) { return p.mKey < k; });
   if (it != mPrevPairs.end() && it->mKey == pKey) it->mEntered = true;

@@ -2,6 +2,7 @@
 // objects built for them, and the poses and settings copied in from the scene before each step
 // (and the bodies' poses written back after it).
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/physics/CharacterMover.h"
@@ -190,6 +191,8 @@ void PhysicsWorld::Impl::ApplyMaterial(ColliderState& pState) {
 }
 
 void PhysicsWorld::Impl::Place(ColliderState& c) {
+  // Placing twice would leave the first Bullet object in the world, pointing at this record.
+  assert(!c.mPlaced && !c.mObject);
   Collider& aCollider = *c.mCollider;
   c.mTrigger = aCollider.mIsTrigger && !c.mIsMover;
   c.mLayer = aCollider.GetObject().Layer();
