@@ -200,10 +200,10 @@ ColliderState* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* pObject, 
   return nullptr;
 }
 
-bool PhysicsWorld::Impl::QueryAccepts(const ColliderState& c, uint32_t pMask, bool pTriggers, const SceneObject* pIgnore) {
-  if (!(LayerMask(c.mLayer) & pMask)) return false;
-  if (!pTriggers && c.mTrigger) return false;
-  return !pIgnore || !IsUnder(c.mCollider->GetObject(), pIgnore);
+bool PhysicsWorld::Impl::QueryAccepts(const ColliderState& pState, uint32_t pMask, bool pTriggers, const SceneObject* pIgnore) {
+  if (!(LayerMask(pState.mLayer) & pMask)) return false;
+  if (!pTriggers && pState.mTrigger) return false;
+  return !pIgnore || !IsUnder(pState.mCollider->GetObject(), pIgnore);
 }
 
 btRigidBody* PhysicsWorld::Impl::RigidOf(const RigidBody& pBody) {

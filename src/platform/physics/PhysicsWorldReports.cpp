@@ -208,15 +208,15 @@ void PhysicsWorld::Impl::MarkEntered(uint64_t pKey) {
   if (it != mPrevPairs.end() && it->mKey == pKey) it->mEntered = true;
 }
 
-void PhysicsWorld::Impl::Exits(ColliderState& s) {
+void PhysicsWorld::Impl::Exits(ColliderState& pState) {
   for (const Pair& p : mPrevPairs) {
-    if (p.mA != &s && p.mB != &s) continue;
+    if (p.mA != &pState && p.mB != &pState) continue;
     if (!p.mTrigger || !p.mEntered) continue;
-    ColliderState* aOther = p.mA == &s ? p.mB : p.mA;
-    mPendingExits.push_back({s.mCollider, aOther->mCollider, aOther->mSerial});
+    ColliderState* aOther = p.mA == &pState ? p.mB : p.mA;
+    mPendingExits.push_back({pState.mCollider, aOther->mCollider, aOther->mSerial});
   }
-  std::erase_if(mPrevPairs, [&s](const Pair& p) { return p.mA == &s || p.mB == &s; });
-  std::erase_if(mPendingExits, [&s](const PendingExit& e) { return e.mReceiver == s.mCollider; });
+  std::erase_if(mPrevPairs, [&pState](const Pair& p) { return p.mA == &pState || p.mB == &pState; });
+  std::erase_if(mPendingExits, [&pState](const PendingExit& e) { return e.mReceiver == pState.mCollider; });
 }
 
 void PhysicsWorld::Impl::DeliverPendingExits() {

@@ -190,111 +190,111 @@ void PhysicsWorld::Impl::ApplyMaterial(ColliderState& pState) {
   }
 }
 
-void PhysicsWorld::Impl::Place(ColliderState& c) {
+void PhysicsWorld::Impl::Place(ColliderState& pState) {
   // Placing twice would leave the first Bullet object in the world, pointing at this record.
-  assert(!c.mPlaced && !c.mObject);
-  Collider& aCollider = *c.mCollider;
-  c.mTrigger = aCollider.mIsTrigger && !c.mIsMover;
-  c.mLayer = aCollider.GetObject().Layer();
-  c.mSpec = aCollider.GetShape();
-  c.mPlaced = true;
-  BodyState* b = c.mOwner;
-  if (b && !c.mTrigger) {
-    c.mMobility = b->mMobility;
-    c.mOwnerKey = b->mSerial;
-    auto it = std::lower_bound(b->mSolids.begin(), b->mSolids.end(), &c,
+  assert(!pState.mPlaced && !pState.mObject);
+  Collider& aCollider = *pState.mCollider;
+  pState.mTrigger = aCollider.mIsTrigger && !pState.mIsMover;
+  pState.mLayer = aCollider.GetObject().Layer();
+  pState.mSpec = aCollider.GetShape();
+  pState.mPlaced = true;
+  BodyState* aOwner = pState.mOwner;
+  if (aOwner && !pState.mTrigger) {
+    pState.mMobility = aOwner->mMobility;
+    pState.mOwnerKey = aOwner->mSerial;
+    auto it = std::lower_bound(aOwner->mSolids.begin(), aOwner->mSolids.end(), &pState,
                                [](const ColliderState* x, const ColliderState* y) { return x->mSerial < y->mSerial; });
-    b->mSolids.insert(it, &c);
-    b->mShapeDirty = true;
-    c.mBounce = aCollider.mBounciness;
-    c.mFriction = aCollider.mFriction;
+    aOwner->mSolids.insert(it, &pState);
+    aOwner->mShapeDirty = true;
+    pState.mBounce = aCollider.mBounciness;
+    pState.mFriction = aCollider.mFriction;
     return;
   }
-  c.mMobility = b ? b->mMobility : (c.mIsMover ? Mobility::Kinematic : Mobility::Static);
-  c.mOwnerKey = b ? b->mSerial : c.mGroupKey;
-  c.mLossyScale = c.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale();
-  c.mShape = MakeShape(c.mSpec, c.mLossyScale, c.mScaled);
-  c.mObject = std::make_unique<btCollisionObject>();
-  c.mObject->setCollisionShape(c.mShape.get());
-  c.mObject->setUserPointer(static_cast<PhysicsEntry*>(&c));
-  int aFlags = c.mMobility == Mobility::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
-  if (c.mTrigger) aFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  c.mObject->setCollisionFlags(aFlags);
-  ApplyMaterial(c);
-  if (b) {
-    b->mTriggers.push_back(&c);
-    const btTransform aBody = BodyPoseOf(*b->mBody);
-    c.mLocal = aBody.inverse() * WorldPose(c);
-    c.mVersion = aCollider.GetTransform().Version() - b->mBody->GetTransform().Version();
-    c.mObject->setWorldTransform((b->mRigid ? b->mRigid->getWorldTransform() : aBody) * c.mLocal);
+  pState.mMobility = aOwner ? aOwner->mMobility : (pState.mIsMover ? Mobility::Kinematic : Mobility::Static);
+  pState.mOwnerKey = aOwner ? aOwner->mSerial : pState.mGroupKey;
+  pState.mLossyScale = pState.mIsMover ? Vec3::One() : aCollider.GetTransform().LossyScale();
+  pState.mShape = MakeShape(pState.mSpec, pState.mLossyScale, pState.mScaled);
+  pState.mObject = std::make_unique<btCollisionObject>();
+  pState.mObject->setCollisionShape(pState.mShape.get());
+  pState.mObject->setUserPointer(static_cast<PhysicsEntry*>(&pState));
+  int aFlags = pState.mMobility == Mobility::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (pState.mTrigger) aFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  pState.mObject->setCollisionFlags(aFlags);
+  ApplyMaterial(pState);
+  if (aOwner) {
+    aOwner->mTriggers.push_back(&pState);
+    const btTransform aBody = BodyPoseOf(*aOwner->mBody);
+    pState.mLocal = aBody.inverse() * WorldPose(pState);
+    pState.mVersion = aCollider.GetTransform().Version() - aOwner->mBody->GetTransform().Version();
+    pState.mObject->setWorldTransform((aOwner->mRigid ? aOwner->mRigid->getWorldTransform() : aBody) * pState.mLocal);
   } else {
-    c.mObject->setWorldTransform(WorldPose(c));
-    c.mVersion = aCollider.GetTransform().Version();
-    c.mPoseTurnKnown = false;
+    pState.mObject->setWorldTransform(WorldPose(pState));
+    pState.mVersion = aCollider.GetTransform().Version();
+    pState.mPoseTurnKnown = false;
   }
-  PairKeys::CopyInto(*c.mObject, c);
-  mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
+  PairKeys::CopyInto(*pState.mObject, pState);
+  mDynamics->addCollisionObject(pState.mObject.get(), GroupOf(pState.mLayer), MaskOf(pState.mLayer));
   // Static objects sleep so that the per-step bounds pass skips them; they are refreshed when moved.
-  c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
-  mDynamics->updateSingleAabb(c.mObject.get());
+  pState.mObject->forceActivationState(pState.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  mDynamics->updateSingleAabb(pState.mObject.get());
 }
 
-void PhysicsWorld::Impl::Unplace(ColliderState& c) {
-  if (!c.mPlaced) return;
-  c.mPlaced = false;
-  if (c.mObject) {
-    if (c.mObject->getBroadphaseHandle()) mDynamics->removeCollisionObject(c.mObject.get());
-    c.mObject.reset();
+void PhysicsWorld::Impl::Unplace(ColliderState& pState) {
+  if (!pState.mPlaced) return;
+  pState.mPlaced = false;
+  if (pState.mObject) {
+    if (pState.mObject->getBroadphaseHandle()) mDynamics->removeCollisionObject(pState.mObject.get());
+    pState.mObject.reset();
   }
-  BodyState* b = c.mOwner;
-  c.mOwner = nullptr;
-  if (b) {
-    if (c.mTrigger) {
-      std::erase(b->mTriggers, &c);
+  BodyState* aOwner = pState.mOwner;
+  pState.mOwner = nullptr;
+  if (aOwner) {
+    if (pState.mTrigger) {
+      std::erase(aOwner->mTriggers, &pState);
     } else {
-      std::erase(b->mSolids, &c);
-      RebuildBody(*b);  // before the child's shape goes
+      std::erase(aOwner->mSolids, &pState);
+      RebuildBody(*aOwner);  // before the child's shape goes
     }
   }
-  c.mShape.reset();
+  pState.mShape.reset();
 }
 
-void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
-  if (b.mInWorld && b.mRigid) mDynamics->removeRigidBody(b.mRigid.get());
-  b.mInWorld = false;
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& pBody) {
+  if (pBody.mInWorld && pBody.mRigid) mDynamics->removeRigidBody(pBody.mRigid.get());
+  pBody.mInWorld = false;
 }
 
-void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
-  b.mShapeDirty = false;
-  RemoveBodyFromWorld(b);
-  RigidBody& rb = *b.mBody;
-  const btTransform aBodyPose = BodyPoseOf(rb);
+void PhysicsWorld::Impl::RebuildBody(BodyState& pBody) {
+  pBody.mShapeDirty = false;
+  RemoveBodyFromWorld(pBody);
+  RigidBody& aBody = *pBody.mBody;
+  const btTransform aBodyPose = BodyPoseOf(aBody);
   const btTransform aInverse = aBodyPose.inverse();
-  const uint64_t aBodyVersion = rb.GetTransform().Version();
+  const uint64_t aBodyVersion = aBody.GetTransform().Version();
 
-  if (rb.mIsKinematic != b.mKinematic) {
+  if (aBody.mIsKinematic != pBody.mKinematic) {
     // Trigger children carry the body's mobility in the broadphase filter: place them anew.
-    b.mKinematic = rb.mIsKinematic;
-    b.mMobility = b.mKinematic ? Mobility::Kinematic : Mobility::Dynamic;
-    std::vector<ColliderState*> aTriggers = b.mTriggers;
+    pBody.mKinematic = aBody.mIsKinematic;
+    pBody.mMobility = pBody.mKinematic ? Mobility::Kinematic : Mobility::Dynamic;
+    std::vector<ColliderState*> aTriggers = pBody.mTriggers;
     for (ColliderState* t : aTriggers) {
       Unplace(*t);
-      t->mOwner = &b;
+      t->mOwner = &pBody;
       Place(*t);
     }
   }
 
   int aGroup = 0, aMask = 0;
   float aBounce = 0, aFriction = 0;
-  auto aCompound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.mSolids.size()));
-  for (ColliderState* s : b.mSolids) {
+  auto aCompound = std::make_unique<btCompoundShape>(false, static_cast<int>(pBody.mSolids.size()));
+  for (ColliderState* s : pBody.mSolids) {
     Collider& c = *s->mCollider;
     s->mSpec = c.GetShape();
     s->mShape = MakeShape(s->mSpec, c.GetTransform().LossyScale(), s->mScaled);
     s->mLocal = aInverse * WorldPose(*s);
     s->mVersion = c.GetTransform().Version() - aBodyVersion;
-    s->mMobility = b.mMobility;
-    s->mOwnerKey = b.mSerial;
+    s->mMobility = pBody.mMobility;
+    s->mOwnerKey = pBody.mSerial;
     s->mBounce = c.mBounciness;
     s->mFriction = c.mFriction;
     aCompound->addChildShape(s->mLocal, s->mShape.get());
@@ -304,85 +304,85 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     aFriction += s->mFriction;
   }
   btCollisionShape* aShape = nullptr;
-  b.mDirect = b.mSolids.size() == 1 && IsIdentity(b.mSolids[0]->mLocal);
-  if (b.mSolids.empty()) {
-    if (!b.mPlaceholder) b.mPlaceholder = std::make_unique<btSphereShape>(0.05f);
-    aShape = b.mPlaceholder.get();
+  pBody.mDirect = pBody.mSolids.size() == 1 && IsIdentity(pBody.mSolids[0]->mLocal);
+  if (pBody.mSolids.empty()) {
+    if (!pBody.mPlaceholder) pBody.mPlaceholder = std::make_unique<btSphereShape>(0.05f);
+    aShape = pBody.mPlaceholder.get();
     aFriction = 0.6f;
-  } else if (b.mDirect) {
-    aShape = b.mSolids[0]->mShape.get();
+  } else if (pBody.mDirect) {
+    aShape = pBody.mSolids[0]->mShape.get();
     aFriction /= 1.0f;
   } else {
     aShape = aCompound.get();
-    aFriction /= static_cast<float>(b.mSolids.size());
+    aFriction /= static_cast<float>(pBody.mSolids.size());
   }
 
-  const float aMass = b.mKinematic ? 0.0f : std::max(0.001f, rb.mMass);
+  const float aMass = pBody.mKinematic ? 0.0f : std::max(0.001f, aBody.mMass);
   btVector3 aInertia(0, 0, 0);
   if (aMass > 0) aShape->calculateLocalInertia(aMass, aInertia);
-  if (!b.mRigid) {
+  if (!pBody.mRigid) {
     btRigidBody::btRigidBodyConstructionInfo aInfo(aMass, nullptr, aShape, aInertia);
-    b.mRigid = std::make_unique<btRigidBody>(aInfo);
-    b.mRigid->setUserPointer(static_cast<PhysicsEntry*>(&b));
-    b.mRigid->setWorldTransform(aBodyPose);
-    b.mRigid->setInterpolationWorldTransform(aBodyPose);
-    if (!b.mKinematic) {
-      b.mRigid->setLinearVelocity(ToBt(rb.mVelocity));
-      b.mRigid->setAngularVelocity(ToBt(rb.mAngularVelocity));
+    pBody.mRigid = std::make_unique<btRigidBody>(aInfo);
+    pBody.mRigid->setUserPointer(static_cast<PhysicsEntry*>(&pBody));
+    pBody.mRigid->setWorldTransform(aBodyPose);
+    pBody.mRigid->setInterpolationWorldTransform(aBodyPose);
+    if (!pBody.mKinematic) {
+      pBody.mRigid->setLinearVelocity(ToBt(aBody.mVelocity));
+      pBody.mRigid->setAngularVelocity(ToBt(aBody.mAngularVelocity));
     }
   } else {
-    b.mRigid->setCollisionShape(aShape);
-    b.mRigid->setMassProps(aMass, aInertia);
-    b.mRigid->updateInertiaTensor();
+    pBody.mRigid->setCollisionShape(aShape);
+    pBody.mRigid->setMassProps(aMass, aInertia);
+    pBody.mRigid->updateInertiaTensor();
   }
-  b.mCompound = b.mDirect || b.mSolids.empty() ? nullptr : std::move(aCompound);
-  int aFlags = b.mRigid->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
-  if (b.mKinematic) aFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-  b.mRigid->setCollisionFlags(aFlags);
-  b.mRigid->setFlags(b.mRigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  b.mRigid->setRestitution(aBounce);
-  b.mRigid->setFriction(aFriction);
-  PairKeys::CopyInto(*b.mRigid, b);
-  mDynamics->addRigidBody(b.mRigid.get(), aGroup, aMask);
-  b.mRigid->forceActivationState(DISABLE_DEACTIVATION);
-  b.mInWorld = true;
-  b.mVersion = aBodyVersion;
-  ApplyBodySettings(b, true);
-  PlaceTriggerChildren(b);
+  pBody.mCompound = pBody.mDirect || pBody.mSolids.empty() ? nullptr : std::move(aCompound);
+  int aFlags = pBody.mRigid->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (pBody.mKinematic) aFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  pBody.mRigid->setCollisionFlags(aFlags);
+  pBody.mRigid->setFlags(pBody.mRigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  pBody.mRigid->setRestitution(aBounce);
+  pBody.mRigid->setFriction(aFriction);
+  PairKeys::CopyInto(*pBody.mRigid, pBody);
+  mDynamics->addRigidBody(pBody.mRigid.get(), aGroup, aMask);
+  pBody.mRigid->forceActivationState(DISABLE_DEACTIVATION);
+  pBody.mInWorld = true;
+  pBody.mVersion = aBodyVersion;
+  ApplyBodySettings(pBody, true);
+  PlaceTriggerChildren(pBody);
 }
 
-void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b, bool pForce) {
-  RigidBody& rb = *b.mBody;
-  btRigidBody& r = *b.mRigid;
-  if (pForce || rb.mUseGravity != b.mUseGravity) {
-    b.mUseGravity = rb.mUseGravity;
-    r.setGravity(b.mUseGravity && !b.mKinematic ? mGravity : btVector3(0, 0, 0));
+void PhysicsWorld::Impl::ApplyBodySettings(BodyState& pBody, bool pForce) {
+  RigidBody& aBody = *pBody.mBody;
+  btRigidBody& aRigid = *pBody.mRigid;
+  if (pForce || aBody.mUseGravity != pBody.mUseGravity) {
+    pBody.mUseGravity = aBody.mUseGravity;
+    aRigid.setGravity(pBody.mUseGravity && !pBody.mKinematic ? mGravity : btVector3(0, 0, 0));
   }
-  if (pForce || rb.mDrag != b.mDrag || rb.mAngularDrag != b.mAngularDrag) {
-    b.mDrag = rb.mDrag;
-    b.mAngularDrag = rb.mAngularDrag;
-    r.setDamping(std::clamp(b.mDrag, 0.0f, 1.0f), std::clamp(b.mAngularDrag, 0.0f, 1.0f));
+  if (pForce || aBody.mDrag != pBody.mDrag || aBody.mAngularDrag != pBody.mAngularDrag) {
+    pBody.mDrag = aBody.mDrag;
+    pBody.mAngularDrag = aBody.mAngularDrag;
+    aRigid.setDamping(std::clamp(pBody.mDrag, 0.0f, 1.0f), std::clamp(pBody.mAngularDrag, 0.0f, 1.0f));
   }
-  if (pForce || rb.mFreezeRotation != b.mFreezeRotation) {
-    b.mFreezeRotation = rb.mFreezeRotation;
-    r.setAngularFactor(b.mFreezeRotation ? 0.0f : 1.0f);
-    if (b.mFreezeRotation) r.setAngularVelocity(btVector3(0, 0, 0));
+  if (pForce || aBody.mFreezeRotation != pBody.mFreezeRotation) {
+    pBody.mFreezeRotation = aBody.mFreezeRotation;
+    aRigid.setAngularFactor(pBody.mFreezeRotation ? 0.0f : 1.0f);
+    if (pBody.mFreezeRotation) aRigid.setAngularVelocity(btVector3(0, 0, 0));
   }
-  if (!b.mKinematic && (pForce || rb.mMass != b.mMass)) {
-    b.mMass = rb.mMass;
-    const float aMass = std::max(0.001f, rb.mMass);
+  if (!pBody.mKinematic && (pForce || aBody.mMass != pBody.mMass)) {
+    pBody.mMass = aBody.mMass;
+    const float aMass = std::max(0.001f, aBody.mMass);
     btVector3 aInertia(0, 0, 0);
-    r.getCollisionShape()->calculateLocalInertia(aMass, aInertia);
-    r.setMassProps(aMass, aInertia);
-    r.updateInertiaTensor();
-    r.setGravity(b.mUseGravity ? mGravity : btVector3(0, 0, 0));
+    aRigid.getCollisionShape()->calculateLocalInertia(aMass, aInertia);
+    aRigid.setMassProps(aMass, aInertia);
+    aRigid.updateInertiaTensor();
+    aRigid.setGravity(pBody.mUseGravity ? mGravity : btVector3(0, 0, 0));
   }
 }
 
-void PhysicsWorld::Impl::PlaceTriggerChildren(BodyState& b) {
-  if (!b.mRigid) return;
-  const btTransform& aPose = b.mRigid->getWorldTransform();
-  for (ColliderState* t : b.mTriggers) t->mObject->setWorldTransform(aPose * t->mLocal);
+void PhysicsWorld::Impl::PlaceTriggerChildren(BodyState& pBody) {
+  if (!pBody.mRigid) return;
+  const btTransform& aPose = pBody.mRigid->getWorldTransform();
+  for (ColliderState* t : pBody.mTriggers) t->mObject->setWorldTransform(aPose * t->mLocal);
   mBoundsStale = true;  // they are active: the step's own bounds pass refreshes them
 }
 
@@ -425,32 +425,32 @@ void PhysicsWorld::Impl::SyncForQuery() {
   }
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyState& b) {
-  RigidBody& rb = *b.mBody;
-  ApplyBodySettings(b, false);
-  const Transform& aTransform = rb.GetTransform();
+void PhysicsWorld::Impl::SyncBody(BodyState& pBody) {
+  RigidBody& aBody = *pBody.mBody;
+  ApplyBodySettings(pBody, false);
+  const Transform& aTransform = aBody.GetTransform();
   const uint64_t aVersion = aTransform.Version();
-  const bool aMoved = aVersion != b.mVersion;
+  const bool aMoved = aVersion != pBody.mVersion;
   if (aMoved) {
     // Written by the game since our last write-back: a teleport (or, kinematic, its motion).
-    const btTransform aPose = BodyPoseOf(rb);
-    b.mRigid->setWorldTransform(aPose);
-    if (!b.mKinematic) b.mRigid->setInterpolationWorldTransform(aPose);
-    b.mVersion = aVersion;
-    mDynamics->updateSingleAabb(b.mRigid.get());
+    const btTransform aPose = BodyPoseOf(aBody);
+    pBody.mRigid->setWorldTransform(aPose);
+    if (!pBody.mKinematic) pBody.mRigid->setInterpolationWorldTransform(aPose);
+    pBody.mVersion = aVersion;
+    mDynamics->updateSingleAabb(pBody.mRigid.get());
   }
   btTransform aInverseCache;
   bool aHaveInverse = false;
   auto aInverse = [&]() -> const btTransform& {
     if (!aHaveInverse) {
-      aInverseCache = BodyPoseOf(rb).inverse();
+      aInverseCache = BodyPoseOf(aBody).inverse();
       aHaveInverse = true;
     }
     return aInverseCache;
   };
   bool aRebuild = false, aRecalc = false;
-  for (std::size_t i = 0; i < b.mSolids.size(); ++i) {
-    ColliderState& s = *b.mSolids[i];
+  for (std::size_t i = 0; i < pBody.mSolids.size(); ++i) {
+    ColliderState& s = *pBody.mSolids[i];
     Collider& c = *s.mCollider;
     const Collider::Shape aSpec = c.GetShape();
     const uint64_t aRelative = c.GetObject().GetTransform().Version() - aVersion;
@@ -465,23 +465,23 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     const btTransform aLocal = aInverse() * WorldPose(s);
     if (SameTransform(aLocal, s.mLocal)) continue;
     s.mLocal = aLocal;
-    if (b.mDirect) {
+    if (pBody.mDirect) {
       aRebuild = true;
-    } else if (b.mCompound) {
-      b.mCompound->updateChildTransform(static_cast<int>(i), aLocal, false);
+    } else if (pBody.mCompound) {
+      pBody.mCompound->updateChildTransform(static_cast<int>(i), aLocal, false);
       aRecalc = true;
     }
   }
   if (aRebuild) {
-    RebuildBody(b);
+    RebuildBody(pBody);
     return;
   }
   if (aRecalc) {
-    b.mCompound->recalculateLocalAabb();
-    mDynamics->updateSingleAabb(b.mRigid.get());
+    pBody.mCompound->recalculateLocalAabb();
+    mDynamics->updateSingleAabb(pBody.mRigid.get());
   }
   bool aTriggersMoved = aMoved;
-  for (ColliderState* t : b.mTriggers) {
+  for (ColliderState* t : pBody.mTriggers) {
     Collider& c = *t->mCollider;
     if (c.mBounciness != t->mBounce || c.mFriction != t->mFriction) ApplyMaterial(*t);
     const Collider::Shape aSpec = c.GetShape();
@@ -502,47 +502,47 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     t->mLocal = aInverse() * WorldPose(*t);
     aTriggersMoved = true;
   }
-  if (aTriggersMoved) PlaceTriggerChildren(b);
+  if (aTriggersMoved) PlaceTriggerChildren(pBody);
 }
 
-void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
-  Collider& aCollider = *c.mCollider;
-  if (aCollider.mBounciness != c.mBounce || aCollider.mFriction != c.mFriction) ApplyMaterial(c);
+void PhysicsWorld::Impl::SyncStandalone(ColliderState& pState) {
+  Collider& aCollider = *pState.mCollider;
+  if (aCollider.mBounciness != pState.mBounce || aCollider.mFriction != pState.mFriction) ApplyMaterial(pState);
   const Collider::Shape aSpec = aCollider.GetShape();
   const SceneObject& aObject = aCollider.GetObject();
   const uint64_t aVersion = aObject.GetTransform().Version();
-  const bool aSpecSame = SameSpec(aSpec, c.mSpec);
-  if (aVersion == c.mVersion && aSpecSame) return;
-  c.mSpec = aSpec;
-  c.mVersion = aVersion;
+  const bool aSpecSame = SameSpec(aSpec, pState.mSpec);
+  if (aVersion == pState.mVersion && aSpecSame) return;
+  pState.mSpec = aSpec;
+  pState.mVersion = aVersion;
   Vec3 aCenter, aScale;
   Quat aRotation;
   WorldOf(aObject, aSpec.mCenter, aCenter, aRotation, &aScale);
-  if (c.mIsMover) aScale = Vec3::One();
-  const bool aScaleSame = aScale.x == c.mLossyScale.x && aScale.y == c.mLossyScale.y && aScale.z == c.mLossyScale.z;
-  if (!(aScaleSame && aSpecSame) && !(ScaleShape(aSpec, aScale) == c.mScaled)) {
-    mDynamics->removeCollisionObject(c.mObject.get());
-    auto aShape = MakeShape(aSpec, aScale, c.mScaled);
-    c.mLossyScale = aScale;
-    c.mObject->setCollisionShape(aShape.get());
-    c.mShape = std::move(aShape);
-    mDynamics->addCollisionObject(c.mObject.get(), GroupOf(c.mLayer), MaskOf(c.mLayer));
-    c.mObject->forceActivationState(c.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  if (pState.mIsMover) aScale = Vec3::One();
+  const bool aScaleSame = aScale.x == pState.mLossyScale.x && aScale.y == pState.mLossyScale.y && aScale.z == pState.mLossyScale.z;
+  if (!(aScaleSame && aSpecSame) && !(ScaleShape(aSpec, aScale) == pState.mScaled)) {
+    mDynamics->removeCollisionObject(pState.mObject.get());
+    auto aShape = MakeShape(aSpec, aScale, pState.mScaled);
+    pState.mLossyScale = aScale;
+    pState.mObject->setCollisionShape(aShape.get());
+    pState.mShape = std::move(aShape);
+    mDynamics->addCollisionObject(pState.mObject.get(), GroupOf(pState.mLayer), MaskOf(pState.mLayer));
+    pState.mObject->forceActivationState(pState.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
   // Most moves keep the rotation: the basis it gave last time is reused (the same rotation gives
   // the same basis; nothing else writes a standalone collider's pose with another one).
-  const btQuaternion aTurn = c.mIsMover ? btQuaternion::getIdentity() : ToBt(aRotation);
+  const btQuaternion aTurn = pState.mIsMover ? btQuaternion::getIdentity() : ToBt(aRotation);
   btTransform aPose;
-  if (c.mPoseTurnKnown && std::memcmp(&aTurn, &c.mPoseTurn, sizeof aTurn) == 0) {
-    aPose.setBasis(c.mObject->getWorldTransform().getBasis());
+  if (pState.mPoseTurnKnown && std::memcmp(&aTurn, &pState.mPoseTurn, sizeof aTurn) == 0) {
+    aPose.setBasis(pState.mObject->getWorldTransform().getBasis());
   } else {
     aPose.setRotation(aTurn);
-    c.mPoseTurn = aTurn;
-    c.mPoseTurnKnown = true;
+    pState.mPoseTurn = aTurn;
+    pState.mPoseTurnKnown = true;
   }
   aPose.setOrigin(ToBt(aCenter));
-  c.mObject->setWorldTransform(aPose);
-  mDynamics->updateSingleAabb(c.mObject.get());
+  pState.mObject->setWorldTransform(aPose);
+  mDynamics->updateSingleAabb(pState.mObject.get());
 }
 
 void PhysicsWorld::Impl::ApplyConstantForces() {
