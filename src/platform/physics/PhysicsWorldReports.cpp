@@ -42,8 +42,6 @@ bool PhysicsWorld::Impl::Alive(const Collider* pCollider, uint32_t pSerial) {
   return pCollider->mState && pCollider->mState->mSerial == pSerial;
 }
 
-// ---- reports ----
-
 void PhysicsWorld::Impl::AddCandidate(ColliderState* pA, ColliderState* pB, bool pTrigger, const PairPoint& pPoint) {
   PairPoint aPoint = pPoint;
   if (pA->mSerial > pB->mSerial) {

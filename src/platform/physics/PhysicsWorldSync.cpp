@@ -554,6 +554,8 @@ void PhysicsWorld::Impl::ApplyConstantForces() {
   }
 }
 
+// ---- after the step ----
+
 void PhysicsWorld::Impl::WriteBack() {
   for (auto& aPtr : mBodies) {
     BodyState& b = *aPtr;
