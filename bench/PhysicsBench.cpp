@@ -2,7 +2,7 @@
 // Bullet (the limit the engine's step is held to).
 #include <benchmark/benchmark.h>
 
-#include "platform/physics/CourtBenchmark.h"
+#include "court/CourtBenchmark.h"
 
 namespace {
 

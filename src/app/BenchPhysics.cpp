@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/BenchCommand.h"
-#include "platform/physics/CourtBenchmark.h"
+#include "court/CourtBenchmark.h"
 
 namespace vx::app {
 

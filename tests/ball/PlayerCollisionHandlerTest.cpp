@@ -34,7 +34,7 @@ class PlayerCollisionHandlerTest : public test::EngineFixture {
 
 TEST_F(PlayerCollisionHandlerTest, ThrownBallStrikingAnOpponentsSensorIsAHitThatSeatsAndReturnsIt) {
   GameModeHandler::SetGameMode(GameModeHandler::GameMode::DeathMatchMode);
-  UseScene(SceneLoader::LoadFile("templates/test/match_court.json"));
+  UseScene(SceneLoader::LoadFile(VEXHURL_TEST_DATA_DIR "/match_court.json"));
   Frames(6);
   std::map<int, PlayerStats::PlayerProfile*>& aPlayers = PlayerStats::mInstance->mPlayerProfileAccessor;
   BallProfile& aBall = BallManagement::mInstance->mBallProfiles.at(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace vx {
@@ -115,7 +116,7 @@ struct Filter {
   }
   double Step(double x, double pCutoff, double pQ, int pRate) {
     if (mKind == Kind::None) return x;
-    const double f = 2 * std::sin(3.141592653589793 * std::min(pCutoff, pRate / 6.0) / pRate);
+    const double f = 2 * std::sin(std::numbers::pi * std::min(pCutoff, pRate / 6.0) / pRate);
     const double q = 1.0 / std::max(0.5, pQ);
     const double aHigh = x - mLow - q * mBand;
     mBand += f * aHigh;

@@ -29,7 +29,7 @@ class Physics {
   static int OverlapSphere(Vec3 pCenter, float pRadius, std::vector<Collider*>& pOut, uint32_t pLayerMask = kAllLayers,
                            bool pHitTriggers = true);
   /// The mask of one layer, as scene values give it (layer 15 is 0x8000).
-  static constexpr uint32_t LayerMask(int pLayer) { return 1u << (pLayer & 31); }
+  static constexpr uint32_t LayerMask(int pLayer) { return PhysicsWorld::LayerMask(pLayer); }
 };
 
 }  // namespace vx

@@ -21,6 +21,8 @@ class CharacterMover;
 class PhysicsWorld : public SceneExtension {
  public:
   static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+  /// The mask of one layer, as scene values give it (layer 15 is 0x8000).
+  static constexpr uint32_t LayerMask(int pLayer) { return 1u << (pLayer & 31); }
   /// Casts longer than this are cut to it (single-precision fractions lose accuracy beyond it).
   static constexpr float kMaxCastDistance = 1000.0f;
 

@@ -4,6 +4,7 @@
 // point back at them through their user pointer.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,27 @@ struct PhysicsEntry {
   uint32_t mOwnerKey = 0;
 };
 
+/// The entry behind a broadphase proxy (nullptr for an object that is not ours).
+inline const PhysicsEntry* EntryOf(const btBroadphaseProxy* pProxy) {
+  const auto* aObject = static_cast<const btCollisionObject*>(pProxy->m_clientObject);
+  return aObject ? static_cast<const PhysicsEntry*>(aObject->getUserPointer()) : nullptr;
+}
+
+/// What the pair filter reads of an entry, copied into its Bullet object as the object joins the
+/// world (an entry's owner, mobility and trigger flag do not change while its object is in the
+/// world): the filter runs for every two bounds that meet, and so reads the objects only. The
+/// owner key is the user index; the second user index holds the mobility and the trigger bit.
+struct PairKeys {
+  static constexpr int kMobilityBits = 3;
+  static constexpr int kTriggerBit = 4;
+  static void CopyInto(btCollisionObject& pObject, const PhysicsEntry& pEntry) {
+    pObject.setUserIndex(static_cast<int>(pEntry.mOwnerKey));
+    pObject.setUserIndex2(static_cast<int>(pEntry.mMobility) | (pEntry.mTrigger ? kTriggerBit : 0));
+  }
+  static int MobilityOf(const btCollisionObject& pObject) { return pObject.getUserIndex2() & kMobilityBits; }
+  static bool IsTrigger(const btCollisionObject& pObject) { return (pObject.getUserIndex2() & kTriggerBit) != 0; }
+};
+
 /// The ancestors of an object when its owner was last worked out: a reparent shows as a change.
 struct AncestorChain {
   static constexpr int kDepth = 8;
@@ -56,6 +78,18 @@ struct ScaledShape {
            mAxis == o.mAxis;
   }
 };
+
+/// The shape's smallest half size: half extent of a box, radius of a sphere or capsule.
+inline float SmallestSize(const ScaledShape& pShape) {
+  switch (pShape.mKind) {
+    case Collider::Shape::Kind::Box:
+      return std::min({pShape.mHalfExtents.x(), pShape.mHalfExtents.y(), pShape.mHalfExtents.z()});
+    case Collider::Shape::Kind::Sphere:
+    case Collider::Shape::Kind::Capsule:
+      return pShape.mRadius;
+  }
+  return pShape.mRadius;
+}
 
 struct ColliderState : PhysicsEntry {
   Collider* mCollider = nullptr;
@@ -177,6 +211,10 @@ struct PhysicsWorld::Impl {
     Vec3 mNormal;  // from B towards A
     float mSeparation;
   };
+  /// The key of a pair of colliders: the lower serial in the high half, so keys sort by A, then B.
+  static uint64_t PairKey(uint32_t pLowerSerial, uint32_t pHigherSerial) {
+    return (static_cast<uint64_t>(pLowerSerial) << 32) | pHigherSerial;
+  }
   struct Candidate {
     uint64_t mKey;
     uint32_t mSequence;  // ties keep the order found (std::sort then needs no buffer)
@@ -239,7 +277,7 @@ struct PhysicsWorld::Impl {
   int mSweepTargetsId = -1;
   int mSweepTargetsCount = -1;
 
-  // Internals (PhysicsWorld.cpp).
+  // Internals (PhysicsWorldSync.cpp, PhysicsWorldSweeps.cpp, PhysicsWorldReports.cpp).
   void ResolveStructure();
   void Place(ColliderState& pState);
   void Unplace(ColliderState& pState);
@@ -271,7 +309,7 @@ struct PhysicsWorld::Impl {
   /// A shape for the collider's description and scale; fills pScaled.
   static std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& pSpec, Vec3 pScale, ScaledShape& pScaled);
   static ScaledShape ScaleShape(const Collider::Shape& pSpec, Vec3 pScale);
-  int GroupOf(int pLayer) const { return static_cast<int>(1u << (pLayer & 31)); }
+  int GroupOf(int pLayer) const { return static_cast<int>(PhysicsWorld::LayerMask(pLayer)); }
   int MaskOf(int pLayer) const { return static_cast<int>(mScene.GetSettings().mLayerCollision[pLayer & 31]); }
 };
 

@@ -9,11 +9,6 @@ namespace vx {
 
 namespace {
 
-const PhysicsEntry* EntryOf(const btBroadphaseProxy* pProxy) {
-  const auto* aObject = static_cast<const btCollisionObject*>(pProxy->m_clientObject);
-  return aObject ? static_cast<const PhysicsEntry*>(aObject->getUserPointer()) : nullptr;
-}
-
 // Queries test the object's layers against the mask only (the layer matrix is for pairs).
 bool ProxyPasses(const btBroadphaseProxy* pProxy, uint32_t pMask, bool pTriggers) {
   if (!(static_cast<uint32_t>(pProxy->m_collisionFilterGroup) & pMask)) return false;

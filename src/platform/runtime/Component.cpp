@@ -1,5 +1,7 @@
 #include "platform/runtime/Component.h"
 
+#include <cassert>
+
 #include "platform/runtime/Scene.h"
 
 namespace vx {
@@ -22,6 +24,8 @@ void Component::SetEnabled(bool pEnabled) {
 
 void Component::SetRunning(bool pRunning) {
   if (mRunning == pRunning) return;
+  // Awake comes before the first OnEnable, and a component on its way out never starts running.
+  assert(!pRunning || (mAwoken && !mDestroyPending));
   mRunning = pRunning;
   if (pRunning) {
     OnEnable();

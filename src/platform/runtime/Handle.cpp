@@ -1,5 +1,7 @@
 #include "platform/runtime/Handle.h"
 
+#include <cassert>
+
 namespace vx {
 
 std::vector<HandleTable::Slot>& HandleTable::Slots() {
@@ -23,6 +25,7 @@ HandleId HandleTable::Acquire(void* pTarget) {
     aIndex = static_cast<uint32_t>(aSlots.size());
     aSlots.emplace_back();
   }
+  assert(pTarget && !aSlots[aIndex].mTarget && "a free slot holds no target");
   aSlots[aIndex].mTarget = pTarget;
   return {aIndex, aSlots[aIndex].mGeneration};
 }
@@ -31,6 +34,7 @@ void HandleTable::Release(HandleId pId) {
   auto& aSlots = Slots();
   if (pId.mIndex == 0 || pId.mIndex >= aSlots.size()) return;
   Slot& aSlot = aSlots[pId.mIndex];
+  assert(aSlot.mGeneration == pId.mGeneration && "an id is released once, by its owner");
   if (aSlot.mGeneration != pId.mGeneration) return;
   aSlot.mTarget = nullptr;
   ++aSlot.mGeneration;

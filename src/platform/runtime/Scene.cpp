@@ -1,6 +1,7 @@
 #include "platform/runtime/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace vx {
@@ -106,6 +107,7 @@ void Scene::UpdateComponents() {
   for (std::size_t i = 0; i < aCount; ++i) {
     Component* c = mComponents[i];
     if (c && c->mRunning && !c->mStarted && !c->mDestroyPending) {
+      assert(c->mAwoken && "Awake, then OnEnable, then Start");
       c->mStarted = true;
       c->Start();
     }

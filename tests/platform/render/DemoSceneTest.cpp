@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/input/OnScreenStick.h"
 #include "platform/io/SceneFileError.h"
 #include "platform/io/SceneLoader.h"
 #include "platform/render/Camera.h"
@@ -11,6 +10,7 @@
 #include "platform/render/TextLabel3D.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/OnScreenStick.h"
 #include "support/EngineFixture.h"
 
 namespace vx::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
-#include "platform/input/OnScreenStick.h"
-#include "platform/input/PadButton.h"
+#include "platform/ui/OnScreenStick.h"
+#include "platform/ui/PadButton.h"
 #include "platform/ui/UiFixture.h"
 
 namespace vx::test {

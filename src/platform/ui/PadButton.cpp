@@ -1,4 +1,4 @@
-#include "platform/input/PadButton.h"
+#include "platform/ui/PadButton.h"
 
 #include <algorithm>
 

@@ -1,13 +1,16 @@
-#include "platform/physics/CourtBenchmark.h"
+#include "court/CourtBenchmark.h"
+
+#include <btBulletDynamicsCommon.h>
 
 #include <bit>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/runtime/Random.h"
@@ -17,6 +20,9 @@
 namespace vx {
 
 namespace {
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 constexpr float kStep = 0.02f;
 constexpr int kPlayerLayer = 10, kTrajectoryLayer = 16, kDamageLayer = 17, kBallLayer = 12;
@@ -68,7 +74,7 @@ std::vector<Launch> Launches(unsigned pSeed) {
   Random::Seed(pSeed);
   std::vector<Launch> aOut;
   for (int i = 0; i < CourtBenchmark::kBalls; ++i) {
-    const float a = Random::Range(0.0f, 6.2831853f);
+    const float a = Random::Range(0.0f, 2 * std::numbers::pi_v<float>);
     const float aSpeed = Random::Range(18.0f, 30.0f);
     aOut.push_back({{Random::Range(-8.0f, 8.0f), 1, Random::Range(-12.0f, 12.0f)},
                     {aSpeed * std::cos(a), 0, aSpeed * std::sin(a)}});
@@ -92,6 +98,9 @@ class ReportCounter : public Component {
 
 // ---- bare Bullet ----
 
+// What a bare object's user index holds: how it moves (the second user index is its owner).
+enum BareMobility : int { kBareStatic = 0, kBareMoving = 1, kBareBall = 2 };
+
 // The same pair rules the engine uses: layers, never two static objects, never one owner.
 class BareFilter : public btOverlapFilterCallback {
  public:
@@ -101,7 +110,7 @@ class BareFilter : public btOverlapFilterCallback {
     const auto* x = static_cast<const btCollisionObject*>(a->m_clientObject);
     const auto* y = static_cast<const btCollisionObject*>(b->m_clientObject);
     if (x->getUserIndex2() == y->getUserIndex2()) return false;
-    return x->getUserIndex() != 0 || y->getUserIndex() != 0;  // 0: static
+    return x->getUserIndex() != kBareStatic || y->getUserIndex() != kBareStatic;
   }
 };
 
@@ -211,15 +220,15 @@ btCollisionObject& CourtBenchmark::Impl::AddBare(std::unique_ptr<btCollisionShap
   auto o = std::make_unique<btCollisionObject>();
   o->setCollisionShape(pShape.get());
   o->setWorldTransform(pPose);
-  int aFlags = pMobility == 0 ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+  int aFlags = pMobility == kBareStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
   if (pTrigger) aFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o->setCollisionFlags(aFlags);
   o->setRestitution(1);
   o->setFriction(0);
   o->setUserIndex(pMobility);
   o->setUserIndex2(pOwner);
-  mWorld->addCollisionObject(o.get(), static_cast<int>(1u << pLayer), static_cast<int>(mSettings.mLayerCollision[pLayer]));
-  o->forceActivationState(pMobility == 0 ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  mWorld->addCollisionObject(o.get(), static_cast<int>(PhysicsWorld::LayerMask(pLayer)), static_cast<int>(mSettings.mLayerCollision[pLayer]));
+  o->forceActivationState(pMobility == kBareStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   mShapes.push_back(std::move(pShape));
   mObjects.push_back(std::move(o));
   return *mObjects.back();
@@ -239,7 +248,7 @@ void CourtBenchmark::Impl::BuildBare(unsigned pSeed) {
   for (const BoxSpec& b : kCourt) {
     auto aShape = std::make_unique<btBoxShape>(ToBt(b.mSize * 0.5f));
     aShape->setMargin(0.01f);
-    AddBare(std::move(aShape), btTransform(btQuaternion::getIdentity(), ToBt(b.mPosition)), b.mTrigger, 0, 0, aOwner++);
+    AddBare(std::move(aShape), btTransform(btQuaternion::getIdentity(), ToBt(b.mPosition)), b.mTrigger, 0, kBareStatic, aOwner++);
   }
   for (int i = 0; i < kPlayers; ++i) {
     const int aPlayerOwner = aOwner++;
@@ -253,7 +262,7 @@ void CourtBenchmark::Impl::BuildBare(unsigned pSeed) {
         aShape = std::move(aBox);
       }
       const btTransform aPose(btQuaternion::getIdentity(), ToBt(PlayerAt(i, 0) + p.mLocal));
-      mParts.push_back(&AddBare(std::move(aShape), aPose, p.mTrigger, p.mLayer, 0, aPlayerOwner));
+      mParts.push_back(&AddBare(std::move(aShape), aPose, p.mTrigger, p.mLayer, kBareStatic, aPlayerOwner));
     }
   }
   for (const Launch& l : Launches(pSeed)) {
@@ -266,10 +275,10 @@ void CourtBenchmark::Impl::BuildBare(unsigned pSeed) {
     b->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(l.mPosition)));
     b->setRestitution(1);
     b->setFriction(0);
-    b->setUserIndex(2);
+    b->setUserIndex(kBareBall);
     b->setUserIndex2(aBallOwner);
     b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    mWorld->addRigidBody(b.get(), static_cast<int>(1u << kBallLayer), static_cast<int>(mSettings.mLayerCollision[kBallLayer]));
+    mWorld->addRigidBody(b.get(), static_cast<int>(PhysicsWorld::LayerMask(kBallLayer)), static_cast<int>(mSettings.mLayerCollision[kBallLayer]));
     b->setGravity(btVector3(0, 0, 0));
     b->setLinearVelocity(ToBt(l.mVelocity));
     b->forceActivationState(DISABLE_DEACTIVATION);
@@ -277,7 +286,7 @@ void CourtBenchmark::Impl::BuildBare(unsigned pSeed) {
     mShapes.push_back(std::move(aShape));
     mObjects.push_back(std::move(b));
     mBallSpheres.push_back(&AddBare(std::make_unique<btSphereShape>(0.3f), mBareBalls.back()->getWorldTransform(), true,
-                                    kBallLayer, 1, aBallOwner));
+                                    kBallLayer, kBareMoving, aBallOwner));
   }
   mPartPoses.resize(mParts.size());
 }

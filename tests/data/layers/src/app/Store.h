@@ -1,0 +1,2 @@
+// A layer check fixture: the app naming SQLite.
+#include <sqlite3.h>
