@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,8 +212,64 @@ INSTANTIATE_TEST_SUITE_P(Modes, MatchFlowTest,
                                            FlowCase{"death", 12, FlowCase::TieAtClock, "death_tie"},  // second match 13 to 13
                                            FlowCase{"1v1", 7, FlowCase::ByPoints, "one_v_one"},       // first match 5 to 2
                                            FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 4 to 1, 3 to 2
-                                           FlowCase{"1v1", 6, FlowCase::TieAtClock, "one_v_one_tie"}),  // first match 3 to 3
+                                           FlowCase{"1v1", 4, FlowCase::TieAtClock, "one_v_one_tie"}),  // a match 2 to 2
                          [](const auto& pInfo) { return std::string(pInfo.param.mName); });
+
+// League matches at three autopilot skills, seeds among them where a seated bot used to throw
+// (seed 1 at skill 0) and where a ball thrown from a seat kept a match going for ever (seed 12 at
+// skill 50): read from the event log, nobody out throws or is hit, nobody is seated twice, every
+// match ends, and each match reports its bot level to analytics once.
+class LeagueFairPlayTest : public MatchFlowTest {};
+
+TEST_F(LeagueFairPlayTest, SeatedPlayersSitOutAndEveryMatchEnds) {
+  const std::pair<int, int> kRuns[] = {{1, 0}, {12, 50}, {5, 100}, {9, 0}, {21, 50}};  // seed, autopilot skill
+  for (const auto& [aSeed, aSkill] : kRuns) {
+    SCOPED_TRACE(testing::Message() << "seed " << aSeed << " skill " << aSkill);
+    std::filesystem::remove_all(mData);
+    std::string aOutput;
+    ASSERT_EQ(Run("--headless --autoplay --mode league --matches 2 --seed " + std::to_string(aSeed) + " --autopilot-skill " +
+                      std::to_string(aSkill) + " --log-events '" + (mData / "events.jsonl").string() + "'",
+                  aOutput),
+              0)
+        << aOutput;
+    ASSERT_EQ(Summaries(aOutput).size(), 2u) << aOutput;
+    const std::vector<MatchEvents> aMatches = Matches();
+    ASSERT_EQ(aMatches.size(), 2u);
+    int aThrows = 0, aHits = 0;
+    for (const MatchEvents& m : aMatches) {
+      std::set<int> aOut;
+      for (const json& e : m.mEvents) {
+        const std::string aKind = e["event"];
+        if (aKind == "throw") {
+          ++aThrows;
+          EXPECT_FALSE(aOut.count(e["thrower"])) << "thrown from a seat: " << e;
+        } else if (aKind == "hit") {
+          ++aHits;
+          EXPECT_FALSE(aOut.count(e["player"])) << "hit while out: " << e;
+        } else if (aKind == "out") {
+          EXPECT_TRUE(aOut.insert(e["player"].get<int>()).second) << "seated twice: " << e;
+        } else if (aKind == "in") {
+          aOut.erase(e["player"].get<int>());
+        }
+      }
+      EXPECT_EQ(m.Count("game_over"), 1);
+    }
+    EXPECT_GT(aThrows, 0);
+    EXPECT_GT(aHits, 0);
+
+    // One "BotLevel<L>" start a match, the level the match's end reports as played.
+    std::vector<std::string> aStarted, aPlayed;
+    std::ifstream aAnalytics(mData / "analytics.jsonl");
+    for (std::string aLine; std::getline(aAnalytics, aLine);) {
+      const json e = json::parse(aLine);
+      const std::string aName = e.value("progression02", "");
+      if (aName.rfind("BotLevel", 0) != 0) continue;
+      (e["status"] == "start" ? aStarted : aPlayed).push_back(aName);
+    }
+    EXPECT_EQ(aStarted.size(), 2u);
+    EXPECT_EQ(aStarted, aPlayed);
+  }
+}
 
 TEST_F(MatchFlowTest, MatchesNeedAModeAndSayWhatIsWrong) {
   std::string aOutput;

@@ -290,7 +290,7 @@ TEST_F(PlayerColliderManagerTest, PlayerWhoIsOutNeitherDrawsInTakesNorThrows) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.mName);
     // It holds ball 1 when ball 0 hits it; its bot shooting was about to throw.
-    Take(c.mPlayer, 1);
+    ASSERT_TRUE(Take(c.mPlayer, 1));
     if (BotShooting* aShooting = BodyOf(c.mPlayer).mBotShooting) {
       ASSERT_TRUE(RoutineScheduler::IsRunning(aShooting->mShootRoutine));
     }
