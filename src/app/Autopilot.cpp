@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ball/BallManagement.h"
 #include "control/Tag_PlayerMovement.h"
@@ -19,7 +20,12 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "powers/PowerHandler.h"
 
 namespace vx::app {
 
@@ -126,6 +132,8 @@ void Autopilot::Update() {
     return;
   }
   if (aMe->mPlayerHolding) {
+    // A power is best spent with a ball in hand: a ball power rides on the coming throw.
+    PressPower();
     if (Aim(aAt, aMe->mTeam)) {
       mActivity = Activity::Aiming;
       return;
@@ -139,6 +147,31 @@ void Autopilot::Update() {
   }
   mActivity = Activity::Wandering;
   Wander(aAt);
+}
+
+bool Autopilot::PressPower() {
+  const double aNow = Time::GameTime();
+  if (aNow < mNextPowerTime) return false;
+  const PowerHandler* aPowers = PowerHandler::mInstance.Get();
+  if (!aPowers) return false;
+  const auto aShown = [](const Ref<Image>& pImage) { return pImage && pImage->GetObject().ActiveInHierarchy(); };
+  for (const PowerHandler::PowerButtonClass& aButton : aPowers->mPowerButtonList) {
+    const Button* aPress = aButton.mPowerButton.Get();
+    if (!aPress || !aPress->IsActiveAndEnabled() || !aPress->InteractableInHierarchy()) continue;
+    // What a person sees: the ready ring lit, no lock, a count above 0.
+    if (!aShown(aButton.mBoundary) || aShown(aButton.mLockCover)) continue;
+    const Text* aCount = aButton.mPowerCount.Get();
+    if (!aCount || std::atoi(aCount->GetText().c_str()) <= 0) continue;
+    const RectTransform* aRect = aPress->GetComponent<RectTransform>();
+    if (!aRect) continue;
+    SyntheticInput::Tap(kPowerFinger, aRect->GetScreenRect().Center());
+    ++mPowerTaps;
+    mNextPowerTime = aNow + kPowerNoticeDelay;
+    return true;
+  }
+  // Seen again a moment later, as a person glances back at the buttons.
+  mNextPowerTime = aNow + kPowerNoticeDelay;
+  return false;
 }
 
 bool Autopilot::Dodge(Vec3 pMe, int pTeam) {

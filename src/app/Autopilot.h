@@ -3,7 +3,8 @@
 // it holds the joystick axes and taps the throw surface on the screen. It looks at the scene as a
 // person looks at the screen (where the balls, the players and the camera are) and never calls
 // game code to act. It walks to free balls on its half, steps aside from a ball coming at it, and
-// taps at an opponent to throw. Its skill (0..100) is the chance, in percent, that a throw is aimed
+// taps at an opponent to throw; with a ball in hand it taps a power button that shows it is ready
+// (its ring lit, no lock, a count above 0). Its skill (0..100) is the chance, in percent, that a throw is aimed
 // true and that a dangerous ball is dodged; every draw comes from the engine's seeded random source.
 #include <vector>
 
@@ -23,8 +24,11 @@ class Autopilot : public Component {
  public:
   /// Skill when none is given.
   static constexpr int kDefaultSkill = 60;
-  /// The synthetic finger that taps.
+  /// The synthetic fingers that tap the throw surface and the power buttons.
   static constexpr int kFinger = 9;
+  static constexpr int kPowerFinger = 8;
+  /// Seconds a person takes to notice that a power button is ready again.
+  static constexpr float kPowerNoticeDelay = 0.6f;
   /// Seconds a person needs between two taps, and between seeing a ball in hand and throwing it.
   static constexpr float kTapGap = 0.25f;
   static constexpr float kMinAimDelay = 0.35f;
@@ -51,6 +55,7 @@ class Autopilot : public Component {
   enum class Activity { Idle, Dodging, Aiming, Fetching, Wandering };
   Activity CurrentActivity() const { return mActivity; }
   int Taps() const { return mTaps; }
+  int PowerTaps() const { return mPowerTaps; }
   int Dodges() const { return mDodges; }
 
   void Start() override;
@@ -65,6 +70,8 @@ class Autopilot : public Component {
   /// The stick towards pDirection (flat, world), at most full; zero stops.
   void Steer(Vec3 pDirection, float pAmount = 1);
   void SetStick(float pHorizontal, float pVertical);
+  /// Taps a ready power button; false when none is ready.
+  bool PressPower();
   bool Dodge(Vec3 pMe, int pTeam);
   bool Aim(Vec3 pMe, int pTeam);
   bool Fetch(Vec3 pMe);
@@ -103,6 +110,8 @@ class Autopilot : public Component {
   Vec3 mWanderTarget;
   double mWanderUntil = 0;
   int mTaps = 0;
+  int mPowerTaps = 0;
+  double mNextPowerTime = 0;
   int mDodges = 0;
   static inline bool sInstalled = false;
   static inline int sSkill = kDefaultSkill;

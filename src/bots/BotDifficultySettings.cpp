@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bots/BotPowerUse.h"
 #include "bots/BotShooting.h"
 #include "bots/VX_BotMovement.h"
 #include "core/PlayerCoordinator.h"
@@ -126,6 +127,8 @@ void BotDifficultySettings::SettingDifficulty() {
     p.mSpeed = aLevel.mSpeed;
     p.mBotShooting->mAccuracyProbability = aLevel.mShotAccuracy;
     p.mBotMovement->mEvasionProbability = aLevel.mEvasionProbability;
+    if (SceneObject* aBody = p.mPlayer.Get())
+      if (BotPowerUse* aPowers = aBody->GetComponent<BotPowerUse>()) aPowers->mPowerProbability = aLevel.mPowerUseProbability;
   });
   SettingsStore::Instance().SetInt(kLastLevelKey, mLastLevel);
 }
@@ -173,6 +176,42 @@ Routine BotDifficultySettings::LevelDecreaseRoutine(float pGap) {
   }
 }
 
-void BotDifficultySettings::SetBotPowers() {}
+namespace {
+/// The eligible powers' ids (unlocked at pLevel or below), in registration order.
+std::vector<int> Eligible(const std::vector<BotDifficultySettings::PowerOffer>& pOffers, int pLevel) {
+  std::vector<int> aIds;
+  for (const auto& aOffer : pOffers)
+    if (aOffer.mUnlockLevel <= pLevel) aIds.push_back(aOffer.mPowerId);
+  return aIds;
+}
+/// A drawn position from 0 to the number of pIds: 0 gives no power (0), position i the i-th power,
+/// so every eligible power can reach a bot.
+int Draw(const std::vector<int>& pIds) {
+  const int aAt = Random::Range(0, static_cast<int>(pIds.size()) + 1);
+  return aAt > 0 ? pIds[static_cast<std::size_t>(aAt - 1)] : 0;
+}
+}  // namespace
+
+void BotDifficultySettings::SetBotPowers() {
+  PlayerStats* aRoster = PlayerStats::mInstance.Get();
+  if (!aRoster) return;
+  std::vector<PowerOffer> aBallPowers, aPlayerPowers;
+  OnListPowers.Raise(aBallPowers, aPlayerPowers);
+  const int aLevel = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerLevel);
+  using BallPower = decltype(PlayerStats::PlayerProfile::mBallPowerSelected);
+  using PlayerPower = decltype(PlayerStats::PlayerProfile::mPlayerPowersSelected);
+  for (auto& [aId, aProfile] : aRoster->mPlayerProfileAccessor) {
+    if (aId == PlayerStats::kHumanPlayerId) continue;
+    const int aPowerLevel = Random::Range(std::max(0, aLevel - 1), aLevel + 2);
+    if (const int aBall = Draw(Eligible(aBallPowers, aPowerLevel))) {
+      aProfile->mBallPowerSelected = static_cast<BallPower>(aBall);
+      aProfile->mBallPowerCount = kBotPowerCount;
+    }
+    if (const int aPlayer = Draw(Eligible(aPlayerPowers, aPowerLevel))) {
+      aProfile->mPlayerPowersSelected = static_cast<PlayerPower>(aPlayer);
+      aProfile->mPlayerPowerCount = kBotPowerCount;
+    }
+  }
+}
 
 }  // namespace vx

@@ -1,10 +1,12 @@
 #pragma once
 // BotDifficultySettings: how strong the bots of a match are, chosen from the player's last results.
 // Red bots play the chosen level, Blue bots the level below; while the human player sits out the
-// Red bots weaken and the Blue bots strengthen step by step. Bot powers come with the powers.
+// Red bots weaken and the Blue bots strengthen step by step. Bots also get random powers that fit
+// the human player's level.
 #include <string>
 #include <vector>
 
+#include "core/EventOf.h"
 #include "platform/io/FieldTable.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
@@ -38,6 +40,18 @@ class BotDifficultySettings : public Component {
   };
 
   static inline Ref<BotDifficultySettings> mInstance;
+
+  /// One power a bot may be given: its identifier's value and the player level that unlocks it.
+  struct PowerOffer {
+    int mPowerId = 0;
+    int mUnlockLevel = 0;
+  };
+  /// Asks for the registered ball and player powers, each in registration order; the power handler
+  /// answers while it is active.
+  using ListPowers = void(std::vector<PowerOffer>& pBallPowers, std::vector<PowerOffer>& pPlayerPowers);
+  static inline EventOf<ListPowers> OnListPowers;
+  /// The number of uses a bot gets of each power it is given.
+  static constexpr int kBotPowerCount = 2;
 
   /// Seconds between the steps of the adjustment while the human player is out.
   float mDecreaseTimeGap = 3;

@@ -103,6 +103,11 @@ class PlayerStats : public Component {
   /// The profiles of mPlayerProfiles by mPlayerID.
   std::map<int, PlayerProfile*> mPlayerProfileAccessor;
 
+  /// The teams (Blue throws towards +z, Red towards -z) and the human player's id.
+  static constexpr int kBlueTeam = 0;
+  static constexpr int kRedTeam = 1;
+  static constexpr int kHumanPlayerId = 0;
+
   /// The smallest and largest team a bot level may ask for, and the smallest team drawn.
   static constexpr int kMinTeamBound = 3;
   static constexpr int kMaxTeamBound = 5;

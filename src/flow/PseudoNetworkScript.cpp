@@ -1,6 +1,7 @@
 #include "flow/PseudoNetworkScript.h"
 
 #include "ball/BallManagement.h"
+#include "bots/BotPowerUse.h"
 #include "bots/BotShooting.h"
 #include "bots/VX_BotMovement.h"
 #include "control/InputManager.h"
@@ -79,9 +80,9 @@ void PseudoNetworkScript::SetBotsRunning(bool pRunning) {
   for (const auto& aProfile : aRoster->mPlayerProfiles) {
     VX_BotMovement* aMovement = aProfile.mBotMovement.Get();
     if (!aMovement) continue;
-    // Bot power use joins these two once bots use powers.
     aMovement->SetEnabled(pRunning);
     if (BotShooting* aShooting = aProfile.mBotShooting.Get()) aShooting->SetEnabled(pRunning);
+    if (BotPowerUse* aPowers = aMovement->GetObject().GetComponent<BotPowerUse>()) aPowers->SetEnabled(pRunning);
   }
 }
 

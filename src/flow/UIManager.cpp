@@ -7,6 +7,7 @@
 
 #include "ball/BallManagement.h"
 #include "bots/BotDifficultySettings.h"
+#include "bots/BotPowerUse.h"
 #include "core/PlayerCoordinator.h"
 #include "flow/PseudoNetworkScript.h"
 #include "flow/TimerScript.h"
@@ -141,6 +142,10 @@ void UIManager::DescribeFields(FieldTable<UIManager>& pTable) {
 
 void UIManager::Awake() {
   if (!mInstance) mInstance = this;
+  BotPowerUse::sMatchOver = [] {
+    const UIManager* aUi = mInstance.Get();
+    return aUi && aUi->mGameOver;
+  };
 }
 
 void UIManager::Start() {

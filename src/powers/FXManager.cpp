@@ -7,6 +7,8 @@
 #include "platform/render/TextLabel3D.h"
 #include "platform/runtime/Time.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WidgetGroup.h"
 
 namespace vx {
 
@@ -18,7 +20,8 @@ void FXManager::DescribeFields(FieldTable<FXManager>& pTable) {
       .Field("mHitFX", &FXManager::mHitFX)
       .Field("mPointer", &FXManager::mPointer)
       .Field("mPointerParent", &FXManager::mPointerParent)
-      .Field("mTimeLimit", &FXManager::mTimeLimit);
+      .Field("mTimeLimit", &FXManager::mTimeLimit)
+      .Field("mNotification", &FXManager::mNotification);
 }
 
 void FXManager::Awake() {
@@ -106,6 +109,31 @@ Routine FXManager::PointerRoutine(float pSeconds, std::string pText) {
 
 void FXManager::DisablePointer() {
   if (SceneObject* aGroup = mPointerParent.Get()) aGroup->SetActive(false);
+}
+
+void FXManager::NotificationFX(const std::string& pText) {
+  SceneObject* aNotification = mNotification.Get();
+  if (!aNotification) return;
+  if (SceneObject* aMessage = aNotification->FindChild("Message"))
+    if (Text* aText = aMessage->GetComponent<Text>()) aText->SetText(pText);
+  StopRoutine(mNotifyRoutine);
+  Transform& t = aNotification->GetTransform();
+  t.SetLocalPosition({0, 0, t.LocalPosition().z});
+  mNotifyRoutine = StartRoutine(NotifyRoutine());
+}
+
+Routine FXManager::NotifyRoutine() {
+  Ref<SceneObject> aNotification = mNotification;
+  if (!aNotification) co_return;
+  Tween::Cancel(*aNotification);
+  aNotification->SetActive(true);
+  if (WidgetGroup* aGroup = aNotification->GetComponent<WidgetGroup>()) {
+    aGroup->SetAlpha(1);
+    Tween::Fade(*aGroup, &WidgetGroup::GetAlpha, &WidgetGroup::SetAlpha, 0.0f, kNotifySeconds);
+  }
+  Tween::MoveLocalY(*aNotification, kNotifyRise, kNotifySeconds);
+  co_await WaitSeconds(kNotifySeconds);
+  if (SceneObject* aLive = aNotification.Get()) aLive->SetActive(false);
 }
 
 void FXManager::ShowCurrency(int /*pCoins*/, int /*pTrophies*/) {}

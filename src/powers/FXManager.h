@@ -1,8 +1,8 @@
 #pragma once
 // FXManager: the scene's short visual feedback. So far: a particle burst where a ball is diffused
 // and a team-coloured burst where a player is hit, each copy made once per ball or player and
-// replayed in place, and the spinning pointer over the human player. Rewards, notifications and
-// the level-up dialog are still to come.
+// replayed in place, the spinning pointer over the human player, and a short floating notification
+// text. Rewards and the level-up dialog are still to come.
 #include <map>
 #include <string>
 #include <vector>
@@ -40,7 +40,14 @@ class FXManager : public Component {
   /// Seconds of the pointer's spin, and of its display at match start.
   float mTimeLimit = 5;
 
+  /// The notification: a widget group (its opacity) with a text child "Message".
+  Ref<SceneObject> mNotification;
+  /// Seconds of the notification's rise and fade, and how far it rises (canvas units).
+  static constexpr float kNotifySeconds = 1.5f;
+  static constexpr float kNotifyRise = 150;
+
   RoutineHandle mPlayerPointerRoutine;
+  RoutineHandle mNotifyRoutine;
 
   /// A ball was diffused at pPoint (world).
   void SpawnHitFX(Vec3 pPoint, int pBallId);
@@ -53,6 +60,9 @@ class FXManager : public Component {
   /// Shows the coins and trophies a match earned. Still to come: does nothing yet.
   void ShowCurrency(int pCoins, int pTrophies);
   Routine PointerRoutine(float pSeconds, std::string pText);
+  /// Shows pText rising and fading; a new text restarts it from the bottom.
+  void NotificationFX(const std::string& pText);
+  Routine NotifyRoutine();
 
   void Awake() override;
 

@@ -209,10 +209,10 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
 INSTANTIATE_TEST_SUITE_P(Modes, MatchFlowTest,
                          ::testing::Values(FlowCase{"league", 3, FlowCase::Ends, "league"},  // one team eliminated by play
                                            FlowCase{"death", 7, FlowCase::Ends, "death"},
-                                           FlowCase{"death", 12, FlowCase::TieAtClock, "death_tie"},  // second match 13 to 13
+                                           FlowCase{"death", 16, FlowCase::TieAtClock, "death_tie"},  // a match 11 to 11
                                            FlowCase{"1v1", 7, FlowCase::ByPoints, "one_v_one"},       // first match 5 to 2
                                            FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 4 to 1, 3 to 2
-                                           FlowCase{"1v1", 4, FlowCase::TieAtClock, "one_v_one_tie"}),  // a match 2 to 2
+                                           FlowCase{"1v1", 9, FlowCase::TieAtClock, "one_v_one_tie"}),  // a match 2 to 2
                          [](const auto& pInfo) { return std::string(pInfo.param.mName); });
 
 // League matches at three autopilot skills, seeds among them where a seated bot used to throw

@@ -14,7 +14,8 @@ namespace vx {
 
 class Input {
  public:
-  enum class Key { W, A, S, D, Up, Down, Left, Right, Space, Enter, Escape, Backspace, Tab, F11, Count };
+  /// Num1 and Num2 are the digit keys 1 and 2; a gamepad's left and right shoulder buttons press them too.
+  enum class Key { W, A, S, D, Up, Down, Left, Right, Space, Enter, Escape, Backspace, Tab, F11, Num1, Num2, Count };
   /// Where an axis value comes from; GetAxis takes the strongest source.
   enum class AxisSource { Keyboard, Gamepad, Stick, Pad, Synthetic, Count };
 

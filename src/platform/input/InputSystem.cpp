@@ -31,6 +31,10 @@ Input::Key MapKey(SDL_Keycode k) {
     case SDLK_BACKSPACE: return Input::Key::Backspace;
     case SDLK_TAB: return Input::Key::Tab;
     case SDLK_F11: return Input::Key::F11;
+    case SDLK_1:
+    case SDLK_KP_1: return Input::Key::Num1;
+    case SDLK_2:
+    case SDLK_KP_2: return Input::Key::Num2;
     default: return Input::Key::Count;
   }
 }
@@ -202,6 +206,14 @@ void InputSystem::PollSdl() {
       case SDL_KEYUP:
         r.mKind = e.type == SDL_KEYDOWN ? RawEvent::Kind::KeyDown : RawEvent::Kind::KeyUp;
         r.mKey = MapKey(e.key.keysym.sym);
+        Apply(r);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        r.mKind = e.type == SDL_CONTROLLERBUTTONDOWN ? RawEvent::Kind::KeyDown : RawEvent::Kind::KeyUp;
+        r.mKey = e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER    ? Input::Key::Num1
+                 : e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER ? Input::Key::Num2
+                                                                           : Input::Key::Count;
         Apply(r);
         break;
       case SDL_TEXTINPUT:

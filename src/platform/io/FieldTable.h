@@ -270,3 +270,13 @@ struct FieldCodec<T> {
   struct vx::EnumNames<E> {                                                                \
     static constexpr std::pair<const char*, E> kValues[] = {__VA_ARGS__};                  \
   }
+
+namespace vx {
+/// The name of an enumeration value listed with VX_ENUM_NAMES, "" when it is not listed.
+template <class E>
+const char* EnumName(E pValue) {
+  for (const auto& [aName, aValue] : EnumNames<E>::kValues)
+    if (aValue == pValue) return aName;
+  return "";
+}
+}  // namespace vx
