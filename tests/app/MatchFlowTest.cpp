@@ -2,6 +2,7 @@
 // starts each match from the main menu's button, plays it with the autopilot and the bots, goes
 // back to the main menu from the leaderboard, and prints one summary line per match. Read back
 // from the summaries and the event log, every match ends by its mode's rule.
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -268,6 +270,37 @@ TEST_F(LeagueFairPlayTest, SeatedPlayersSitOutAndEveryMatchEnds) {
     }
     EXPECT_EQ(aStarted.size(), 2u);
     EXPECT_EQ(aStarted, aPlayed);
+  }
+}
+
+// The same seed plays the same match, pinned: one seeded match of each mode, its event log and
+// summary line hashed. A change that alters play on purpose updates these values in the same
+// commit and says why; a refactor leaves them as they are.
+TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
+  struct Pin {
+    const char* mMode;
+    int mSeed;
+    uint64_t mHash;
+  };
+  const Pin kPins[] = {{"league", 3, 0xedcfcc7a13ae03afull}, {"death", 7, 0xcde788f4fd5b2779ull}, {"1v1", 7, 0x8ecace2985f44cd5ull}};
+  for (const Pin& p : kPins) {
+    SCOPED_TRACE(p.mMode);
+    std::filesystem::remove_all(mData);
+    std::string aOutput;
+    ASSERT_EQ(Run(std::string("--headless --autoplay --mode ") + p.mMode + " --matches 1 --seed " + std::to_string(p.mSeed) +
+                      " --log-events '" + (mData / "events.jsonl").string() + "'",
+                  aOutput),
+              0)
+        << aOutput;
+    std::ifstream aLog(mData / "events.jsonl", std::ios::binary);
+    std::string aText((std::istreambuf_iterator<char>(aLog)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(aText.empty());
+    for (const Summary& s : Summaries(aOutput))
+      aText += fmt::format("{} {} {} {} {} {} {} {} {} {:.2f}\n", s.mMatch, s.mMode, s.mWinner, s.mRank, s.mPlayers,
+                           s.mPoints, s.mKills, s.mDeaths, s.mCoins, s.mSeconds);
+    uint64_t aHash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : aText) aHash = (aHash ^ c) * 1099511628211ull;
+    EXPECT_EQ(aHash, p.mHash) << fmt::format("{:#x}", aHash);
   }
 }
 
