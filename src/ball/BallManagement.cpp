@@ -2,10 +2,10 @@
 
 #include "ball/BallProperty.h"
 #include "ball/PlayerCollisionHandler.h"
-#include "bots/NetSensor.h"
+#include "ball/BallPlayHooks.h"
 #include "core/GameModeHandler.h"
+#include "core/Hook.h"
 #include "core/PlayerCoordinator.h"
-#include "flow/PseudoNetworkScript.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -38,11 +38,6 @@ void SetGravity(const Ref<RigidBody>& pBody, bool pOn) {
   if (RigidBody* b = pBody.Get()) b->SetUseGravity(pOn);
 }
 
-const char* PowerName(PowerHandler::BallPowers pPower) {
-  for (const auto& [aName, aValue] : EnumNames<PowerHandler::BallPowers>::kValues)
-    if (aValue == pPower) return aName;
-  return "None";
-}
 
 }  // namespace
 
@@ -61,6 +56,9 @@ void BallManagement::DescribeFields(FieldTable<BallManagement>& pTable) {
 
 void BallManagement::Awake() {
   if (!mInstance) mInstance = this;
+  BallTable::Attach(*this, [](Component& pOwner) -> std::vector<BallProfile>& {
+    return static_cast<BallManagement&>(pOwner).mBallProfiles;
+  });
   for (BallProfile& aBall : mBallProfiles) {
     if (SceneObject* aMain = aBall.mMainBallObject.Get()) {
       if (const BallProperty* aProperty = aMain->GetComponent<BallProperty>()) {
@@ -78,7 +76,6 @@ void BallManagement::Awake() {
 }
 
 void BallManagement::Start() {
-  if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
   mCoordinator = PlayerCoordinator::mInstance;
   const PlayerCoordinator* aCoordinator = mCoordinator.Get();
   const GameModeHandler* aModes = GameModeHandler::mInstance.Get();
@@ -86,8 +83,8 @@ void BallManagement::Start() {
       aCoordinator && aCoordinator->mPractice && (aCoordinator->mFirstTime || (aModes && aModes->mPowerUseTutorialActivate));
   if (aTutorialDue) {
     StartRoutine(CheckForStep());
-  } else if (PseudoNetworkScript* aNetwork = mNetworkBox.Get()) {
-    aNetwork->DisableBalls();
+  } else if (MatchIntro* aIntro = dynamic_cast<MatchIntro*>(mNetworkBox.Get())) {
+    aIntro->DisableBalls();
   }
 }
 
@@ -95,11 +92,7 @@ bool BallManagement::CheckList(int pBallId) const {
   return pBallId >= 0 && pBallId < static_cast<int>(mBallProfiles.size());
 }
 
-BallManagement::PlayerProfile* BallManagement::FindPlayer(int pPlayerId) const {
-  if (!mPlayerProfiles) return nullptr;
-  auto it = mPlayerProfiles->find(pPlayerId);
-  return it == mPlayerProfiles->end() ? nullptr : it->second;
-}
+BallManagement::PlayerProfile* BallManagement::FindPlayer(int pPlayerId) { return PlayerStats::Find(pPlayerId); }
 
 void BallManagement::HandleCollision(int pBallId, const Collision& pCollision, CollisionFunctionId pFunctionId) {
   if (pFunctionId == CollisionFunctionId::Reflect) DiffuseBall(pBallId, pCollision);
@@ -158,7 +151,7 @@ Routine BallManagement::AttractBall(Ref<RigidBody> pBall, Ref<SceneObject> pPlay
   }
 }
 
-void BallManagement::ThrowBall(int pBallId, Vec3 pDirection, PowerHandler::BallPowers pBallPower) {
+void BallManagement::ThrowBall(int pBallId, Vec3 pDirection, BallPowers pBallPower) {
   if (!CheckList(pBallId)) return;
   BallProfile& aBall = mBallProfiles[pBallId];
   if (mCheck) {
@@ -183,14 +176,14 @@ void BallManagement::ThrowBall(int pBallId, Vec3 pDirection, PowerHandler::BallP
   SetActive(aBall.mDamageSphere, true);
   aBall.mBallHeld = false;
   aBall.mThrowTime = Time::GameTime();
-  if (PowerHandler* aPowers = PowerHandler::mInstance.Get()) aPowers->UseBallPower(pBallId, pBallPower);
+  if (BallPowerRules* aPowers = Hook<BallPowerRules>::Get()) aPowers->UseBallPower(pBallId, pBallPower);
   aBall.mAffectedPower = pBallPower;
   AudioManager::Play(AudioManager::SoundId::BallWoosh);
   EventLog::Write("throw", {{"thrower", aBall.mHoldingPlayerIndex},
                             {"ball", pBallId},
                             {"direction", {pDirection.x, pDirection.y, pDirection.z}},
-                            {"power", PowerName(pBallPower)}});
-  if (NetSensor* aSensor = NetSensor::mInstance.Get()) aSensor->TraceTrajectory(aBody, aBall, pDirection, aLaunch);
+                            {"power", EnumName(pBallPower)}});
+  if (BotOrders* aBots = Hook<BotOrders>::Get()) aBots->TraceThrow(aBody, aBall, pDirection, aLaunch);
 }
 
 void BallManagement::DiffuseBall(int pBallId, const Collision& pCollision) {
@@ -245,7 +238,7 @@ void BallManagement::DeactivateBall(BallProfile& aBallProfile, int aPlayerIndex)
   SetActive(aBallProfile.mDamageSphere, false);
   SetGravity(aBallProfile.mBallBody, true);
   aBallProfile.mLethalTeam = -1;
-  if (PowerHandler* aPowers = PowerHandler::mInstance.Get()) aPowers->DiffuseBallPower(aBallProfile.mBallID);
+  if (BallPowerRules* aPowers = Hook<BallPowerRules>::Get()) aPowers->DiffuseBallPower(aBallProfile.mBallID);
 }
 
 void BallManagement::HandleDamage(int pBallId, int pPlayerId) {

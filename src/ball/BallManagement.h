@@ -5,60 +5,19 @@
 #include <map>
 #include <vector>
 
+#include "core/BallProfile.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
-#include "powers/PowerHandler.h"
 
 namespace vx {
 
 class PlayerCoordinator;
-class PseudoNetworkScript;
 class Collider;
 class RigidBody;
 struct Collision;
-
-/// One ball, addressed by its id, which is its index in BallManagement::mBallProfiles. A ball is
-/// free (not held, not lethal, gravity on), held (gravity off, follows its holder) or lethal
-/// (thrown: no gravity, damage sphere on, until its first contact makes it harmless).
-struct BallProfile {
-  int mBallID = 0;
-  /// Launch speed of a throw, world units per second (set in the scene).
-  float mSpeed = 0;
-  /// The ball's root object, which carries its BallProperty (set in the scene).
-  Ref<SceneObject> mMainBallObject;
-  /// The moving ball body and its physics body.
-  Ref<SceneObject> mBallObject;
-  Ref<RigidBody> mBallBody;
-  /// Switched on while the ball is lethal.
-  Ref<SceneObject> mDamageSphere;
-  /// The holder's body while held.
-  Ref<SceneObject> mHolder;
-  /// Thrown and not yet made harmless.
-  bool mLethalMode = false;
-  /// The player who holds the ball or threw it last; -1 for none.
-  int mHoldingPlayerIndex = -1;
-  RoutineHandle mHoldingBallRoutine;
-  RoutineHandle mAttractBallRoutine;
-  /// The player the ball is being drawn to; -1 for none.
-  int mAttractingPlayer = -1;
-  /// A player holds the ball now.
-  bool mBallHeld = false;
-  /// The team the ball can hurt (set when it crosses the net); -1 for none.
-  int mLethalTeam = -1;
-  /// The bot running for this free ball; -1 for none.
-  int mChasingPlayer = -1;
-  /// Where the main object stood when the scene was created; the reset puts it back there.
-  Vec3 mOriginPosition;
-  /// The ball power given to the last throw.
-  PowerHandler::BallPowers mAffectedPower = PowerHandler::BallPowers::None;
-  /// Game time of the last throw, seconds.
-  double mThrowTime = 0;
-
-  static void DescribeFields(FieldTable<BallProfile>& pTable);
-};
 
 class BallManagement : public Component {
  public:
@@ -85,15 +44,14 @@ class BallManagement : public Component {
   Ref<SceneObject> mBallParent;
   /// The balls, by id. Players point into this list: it is never resized after creation.
   std::vector<BallProfile> mBallProfiles;
-  Ref<PseudoNetworkScript> mNetworkBox;
+  /// The matchmaking imitation (a MatchIntro); none in the practice scene.
+  Ref<Component> mNetworkBox;
   /// Speed of a ball drawn to a player, world units per second.
   float mSpeed = 20;
   /// The inside of the court's walls: a free ball found outside it is out of everybody's reach and
   /// goes back to its starting spot. None: no check.
   Ref<Collider> mInPlayArea;
 
-  /// The roster's profiles by player id, taken at start (owned by the roster).
-  std::map<int, PlayerProfile*>* mPlayerProfiles = nullptr;
   Ref<PlayerCoordinator> mCoordinator;
   /// The human player has taken a ball and not yet thrown it (tutorial progress).
   bool mCheck = false;
@@ -107,7 +65,7 @@ class BallManagement : public Component {
   /// A free ball starts moving to the player; lethal, held and already drawn balls are refused.
   void StartAttractingBall(int pPlayerId, int pBallId);
   /// Launches the ball from throw height along pDirection and makes it lethal.
-  void ThrowBall(int pBallId, Vec3 pDirection, PowerHandler::BallPowers pBallPower);
+  void ThrowBall(int pBallId, Vec3 pDirection, BallPowers pBallPower);
   /// A physical contact of a Reflect collider: makes a thrown ball harmless unless the contact is
   /// an opponent's damage sensor (a hit is contact dispatch's to decide).
   void DiffuseBall(int pBallId, const Collision& pCollision);
@@ -140,7 +98,7 @@ class BallManagement : public Component {
   static void DescribeFields(FieldTable<BallManagement>& pTable);
 
  private:
-  PlayerProfile* FindPlayer(int pPlayerId) const;
+  static PlayerProfile* FindPlayer(int pPlayerId);
   /// The ball lies free and still at its starting spot, chased and drawn by nobody.
   void ReturnToOrigin(BallProfile& aBall);
   /// Ends the ball's drawing in, if any.

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "ball/BallColliderHandler.h"
-#include "bots/BotShooting.h"
-#include "bots/VX_BotMovement.h"
+#include "ball/BallPlayHooks.h"
 #include "core/GameEventManager.h"
 #include "core/GameModeHandler.h"
+#include "core/Hook.h"
 #include "core/PlayerCoordinator.h"
-#include "flow/UIManager.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -17,7 +16,6 @@
 #include "platform/render/TextLabel3D.h"
 #include "platform/ui/Text.h"
 #include "powers/AudioManager.h"
-#include "powers/BallPowerParentScript.h"
 #include "powers/FXManager.h"
 #include "progression/PlayerPrefHandler.h"
 #include "services/EventLog.h"
@@ -28,7 +26,6 @@ VX_REGISTER_COMPONENT(PlayerColliderManager);
 
 namespace {
 
-constexpr int kRedTeam = 1;
 constexpr const char* kSeatedClip = "sit_idle@loop";
 /// The hit player's body turns to face the court from its seat.
 constexpr Vec3 kSeatedBodyRotation{0, -270, 0};
@@ -45,41 +42,17 @@ void ShowPoints(const Ref<TextLabel3D>& pLabel, int pPoints) {
   if (TextLabel3D* aLabel = pLabel.Get()) aLabel->SetText(std::to_string(pPoints));
 }
 
-/// A bot's roaming area: its team's attack area while it holds a ball, its defence area after
-/// the throw. Not in the practice match.
-void SendBotTo(const PlayerStats::PlayerProfile& pBot, bool pAttack) {
-  if (InPractice() || pBot.mPlayerID == 0) return;
-  VX_BotMovement* aMovement = pBot.mBotMovement.Get();
-  const PlayerStats* aRoster = PlayerStats::mInstance.Get();
-  if (!aMovement || !aRoster) return;
-  const bool aRed = pBot.mTeam == kRedTeam;
-  aMovement->mRandomMovementArea = pAttack ? (aRed ? aRoster->mRedAttackArea : aRoster->mBlueAttackArea)
-                                           : (aRed ? aRoster->mRedDefenceArea : aRoster->mBlueDefenceArea);
-}
-
 }  // namespace
 
 void PlayerColliderManager::Awake() {
   if (!mInstance) mInstance = this;
 }
 
-void PlayerColliderManager::Start() {
-  if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
-  if (BallManagement* aBalls = BallManagement::mInstance.Get()) mBallProfiles = &aBalls->mBallProfiles;
-}
+PlayerColliderManager::PlayerProfile* PlayerColliderManager::FindPlayer(int pPlayerId) { return PlayerStats::Find(pPlayerId); }
 
-PlayerColliderManager::PlayerProfile* PlayerColliderManager::FindPlayer(int pPlayerId) const {
-  if (!mPlayerProfiles) return nullptr;
-  auto it = mPlayerProfiles->find(pPlayerId);
-  return it == mPlayerProfiles->end() ? nullptr : it->second;
-}
-
-BallProfile* PlayerColliderManager::FindBall(const Collider& pCollider) const {
+BallProfile* PlayerColliderManager::FindBall(const Collider& pCollider) {
   const BallColliderHandler* aHandler = BallColliderHandler::Of(pCollider);
-  if (!aHandler || !mBallProfiles) return nullptr;
-  const int aId = aHandler->mBallId;
-  if (aId < 0 || aId >= static_cast<int>(mBallProfiles->size())) return nullptr;
-  return &(*mBallProfiles)[static_cast<std::size_t>(aId)];
+  return aHandler ? BallTable::Find(aHandler->mBallId) : nullptr;
 }
 
 void PlayerColliderManager::HandleCollision(int pPlayerId, const Collision& pCollision, CollisionFunctionId pFunctionId) {
@@ -124,28 +97,18 @@ void PlayerColliderManager::HoldBall(int pPlayerId, Collider& pCollider) {
   aPlayer->mChasingBallId = -1;
   CheckForOtherHolders(aBall->mBallID, pPlayerId);
   if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->StartHoldingBall(aBall->mBallID, pPlayerId);
-  if (pPlayerId == 0) return;
-  if (VX_BotMovement* aMovement = aPlayer->mBotMovement.Get()) {
-    aMovement->mChasingBall = false;
-    aMovement->mChasingBallPos = nullptr;
-  }
-  if (BotShooting* aShooting = aPlayer->mBotShooting.Get()) aShooting->ShootDownPlayer();
-  SendBotTo(*aPlayer, true);
+  if (pPlayerId == PlayerStats::kHumanPlayerId) return;
+  if (BotOrders* aBots = Hook<BotOrders>::Get()) aBots->BotTookBall(pPlayerId);
 }
 
 void PlayerColliderManager::CheckForOtherHolders(int pBallId, int pHolderId) {
-  const PlayerStats* aRoster = PlayerStats::mInstance.Get();
-  if (!aRoster || !mBallProfiles || pBallId < 0 || pBallId >= static_cast<int>(mBallProfiles->size())) return;
-  const BallProfile* aBall = &(*mBallProfiles)[static_cast<std::size_t>(pBallId)];
-  for (const PlayerProfile& aListed : aRoster->mPlayerProfiles) {
-    if (aListed.mHeldBall != aBall || aListed.mPlayerID == pHolderId) continue;
-    // The list and the map hold the same records; change the one the others see.
-    PlayerProfile* aOther = FindPlayer(aListed.mPlayerID);
-    if (!aOther) continue;
-    aOther->mHeldBall = nullptr;
-    aOther->mPlayerHolder = false;
-    aOther->mPlayerHolding = false;
-    if (BotShooting* aShooting = aOther->mBotShooting.Get()) aShooting->InterruptRoutine();
+  if (!BallTable::Find(pBallId)) return;
+  for (PlayerProfile& aOther : PlayerStats::Profiles()) {
+    if (aOther.mHeldBall.Id() != pBallId || aOther.mPlayerID == pHolderId) continue;
+    aOther.mHeldBall = nullptr;
+    aOther.mPlayerHolder = false;
+    aOther.mPlayerHolding = false;
+    if (BotOrders* aBots = Hook<BotOrders>::Get()) aBots->StopBotThrow(aOther.mPlayerID);
   }
 }
 
@@ -164,15 +127,13 @@ void PlayerColliderManager::ThrowPlayerBall(int pPlayerId, Vec3 pThrowDirection,
   aPlayer->mPlayerHolding = false;
   aPlayer->mHeldBall = nullptr;
   aPlayer->mBallAttracting = false;
-  SendBotTo(*aPlayer, false);
+  if (pPlayerId != PlayerStats::kHumanPlayerId)
+    if (BotOrders* aBots = Hook<BotOrders>::Get()) aBots->BotThrew(pPlayerId);
   Vec3 aDirection = pThrowDirection;
-  if (PowerHandler* aPowers = PowerHandler::mInstance.Get()) {
-    BallPowerParentScript* aPower = aPowers->GetBallPower(aPlayer->mBallPowersActivated);
-    if (aPower && aPower->mBasicInfo.mDirectional) {
-      const Vec3 aFrom = aPlayer->mPlayer ? aPlayer->mPlayer->GetTransform().Position() : Vec3{};
-      const Vec3 aCustom = aPower->SetCustomDirection(aFrom, pTargetPos, aBallId, aPlayer->mTeam);
-      if (!(aCustom == Vec3::Zero())) aDirection = aCustom;
-    }
+  if (BallPowerRules* aPowers = Hook<BallPowerRules>::Get()) {
+    const Vec3 aFrom = aPlayer->mPlayer ? aPlayer->mPlayer->GetTransform().Position() : Vec3{};
+    const Vec3 aCustom = aPowers->CustomDirection(aPlayer->mBallPowersActivated, aFrom, pTargetPos, aBallId, aPlayer->mTeam);
+    if (!(aCustom == Vec3::Zero())) aDirection = aCustom;
   }
   if (BallManagement* aBalls = BallManagement::mInstance.Get())
     aBalls->ThrowBall(aBallId, aDirection, aPlayer->mBallPowersActivated);
@@ -211,9 +172,8 @@ void PlayerColliderManager::HoldingPlayerProcedures(int pPlayerId, BallProfile& 
   if (!aThrower) return;
   aThrower->mPlayerPoints += 1;
   aThrower->mPlayerKillPoints += 1;
-  UIManager* aUi = UIManager::mInstance.Get();
-  if (aThrowerId == 0 && aUi)
-    if (Text* aLabel = aUi->mTextPlayerPoints.Get()) aLabel->SetText(std::to_string(aThrower->mPlayerPoints));
+  ScoreBoard* aBoard = Hook<ScoreBoard>::Get();
+  if (aThrowerId == PlayerStats::kHumanPlayerId && aBoard) aBoard->ShowHumanPoints(aThrower->mPlayerPoints);
   if (!InPractice()) {
     ShowPoints(aHitPlayerProfile.mPointDisplay, aHitPlayerProfile.mPlayerPoints);
     ShowPoints(aThrower->mPointDisplay, aThrower->mPlayerPoints);
@@ -228,21 +188,16 @@ void PlayerColliderManager::HoldingPlayerProcedures(int pPlayerId, BallProfile& 
 }
 
 void PlayerColliderManager::InterfaceEffects(PlayerProfile& aHitPlayerProfile) {
-  UIManager* aUi = UIManager::mInstance.Get();
-  if (aHitPlayerProfile.mTeam == kRedTeam) {
-    if (aUi) aUi->mBluePointsValue += 1;
-    AudioManager::Play(AudioManager::SoundId::MiniCheer);
-  } else {
-    if (aUi) aUi->mRedPointsValue += 1;
-    AudioManager::Play(AudioManager::SoundId::Boo);
-  }
+  ScoreBoard* aBoard = Hook<ScoreBoard>::Get();
+  const bool aRedHit = aHitPlayerProfile.mTeam == PlayerStats::kRedTeam;
+  if (aBoard) aBoard->AddTeamPoint(aRedHit ? PlayerStats::kBlueTeam : PlayerStats::kRedTeam);
+  AudioManager::Play(aRedHit ? AudioManager::SoundId::MiniCheer : AudioManager::SoundId::Boo);
   aHitPlayerProfile.mPlayerPoints -= 1;
   aHitPlayerProfile.mPlayerHitPoints += 1;
   if (!InPractice()) ShowPoints(aHitPlayerProfile.mPointDisplay, aHitPlayerProfile.mPlayerPoints);
-  if (!aUi) return;
-  if (const PlayerProfile* aHuman = FindPlayer(0))
-    if (Text* aLabel = aUi->mTextPlayerHits.Get()) aLabel->SetText(std::to_string(aHuman->mPlayerHitPoints));
-  aUi->UpdatePlayerPoints();
+  if (!aBoard) return;
+  if (const PlayerProfile* aHuman = FindPlayer(PlayerStats::kHumanPlayerId)) aBoard->ShowHumanHits(aHuman->mPlayerHitPoints);
+  aBoard->UpdatePlayerPoints();
 }
 
 void PlayerColliderManager::HitPlayerProcedures(int pPlayerId, PlayerProfile& aHitPlayerProfile) {
@@ -251,7 +206,7 @@ void PlayerColliderManager::HitPlayerProcedures(int pPlayerId, PlayerProfile& aH
     aModel->GetTransform().SetLocalRotation(Quat::Identity());
   }
   if (SceneObject* aBody = aHitPlayerProfile.mPlayer.Get()) aBody->GetTransform().SetLocalEulerAngles(kSeatedBodyRotation);
-  if (BotShooting* aShooting = aHitPlayerProfile.mBotShooting.Get()) aShooting->InterruptRoutine();
+  if (BotOrders* aBots = Hook<BotOrders>::Get()) aBots->StopBotThrow(pPlayerId);
   if (PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get())
     aCoordinator->OnPlayerOut(pPlayerId, aHitPlayerProfile.mTeam);
   aHitPlayerProfile.mPlayerHolder = false;

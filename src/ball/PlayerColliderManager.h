@@ -2,9 +2,6 @@
 // PlayerColliderManager: turns the players' trigger and contact reports into game actions: taking
 // a ball, drawing a free ball in, throwing, and being hit, with everything that follows a hit in a
 // fixed order (credit the thrower, make the ball harmless, score, send the hit player out).
-#include <map>
-#include <vector>
-
 #include "ball/BallManagement.h"
 #include "core/PlayerStats.h"
 #include "platform/runtime/Component.h"
@@ -27,11 +24,6 @@ class PlayerColliderManager : public Component {
 
   /// The first instance created; a later scene's instance takes over once it is gone.
   static inline Ref<PlayerColliderManager> mInstance;
-
-  /// The roster's profiles by player id and ball management's balls, taken at start (owned by
-  /// those components, valid for the scene); null before.
-  std::map<int, PlayerProfile*>* mPlayerProfiles = nullptr;
-  std::vector<BallProfile>* mBallProfiles = nullptr;
 
   void HandleCollision(int pPlayerId, const Collision& pCollision, CollisionFunctionId pFunctionId);
   void HandleTriggerEnter(int pPlayerId, Collider& pCollider, TriggerFunctionId pFunctionId);
@@ -60,12 +52,11 @@ class PlayerColliderManager : public Component {
   void HitPlayerProcedures(int pPlayerId, PlayerProfile& aHitPlayerProfile);
 
   void Awake() override;
-  void Start() override;
 
  private:
-  PlayerProfile* FindPlayer(int pPlayerId) const;
+  static PlayerProfile* FindPlayer(int pPlayerId);
   /// The ball a collider belongs to, or null.
-  BallProfile* FindBall(const Collider& pCollider) const;
+  static BallProfile* FindBall(const Collider& pCollider);
 };
 
 }  // namespace vx

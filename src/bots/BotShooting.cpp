@@ -1,5 +1,7 @@
 #include "bots/BotShooting.h"
 
+#include "bots/BotBallOrders.h"
+
 #include <algorithm>
 
 #include "ball/BallManagement.h"
@@ -22,6 +24,8 @@ void BotShooting::DescribeFields(FieldTable<BotShooting>& pTable) {
       .Field("mAccuracyProbability", &BotShooting::mAccuracyProbability)
       .Field("mShootingArea", &BotShooting::mShootingArea);
 }
+
+void BotShooting::Awake() { BotBallOrders::Offer(); }
 
 void BotShooting::Start() { SetUp(); }
 

@@ -1,5 +1,7 @@
 #include "bots/NetSensor.h"
 
+#include "bots/BotBallOrders.h"
+
 #include "ball/BallColliderHandler.h"
 #include "ball/BallManagement.h"
 #include "ball/PlayerCollisionHandler.h"
@@ -29,6 +31,7 @@ void NetSensor::DescribeFields(FieldTable<NetSensor>& pTable) {
 
 void NetSensor::Awake() {
   if (!mInstance) mInstance = this;
+  BotBallOrders::Offer();
 }
 
 void NetSensor::Start() {

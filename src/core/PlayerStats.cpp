@@ -84,6 +84,18 @@ void PlayerStats::DescribeFields(FieldTable<PlayerStats>& pTable) {
       .Field("mRedDefenceArea", &PlayerStats::mRedDefenceArea);
 }
 
+PlayerStats::PlayerProfile* PlayerStats::Find(int pPlayerId) {
+  PlayerStats* aRoster = mInstance.Get();
+  if (!aRoster) return nullptr;
+  const auto it = aRoster->mPlayerProfileAccessor.find(pPlayerId);
+  return it == aRoster->mPlayerProfileAccessor.end() ? nullptr : it->second;
+}
+
+std::span<PlayerStats::PlayerProfile> PlayerStats::Profiles() {
+  PlayerStats* aRoster = mInstance.Get();
+  return aRoster ? std::span<PlayerProfile>(aRoster->mPlayerProfiles) : std::span<PlayerProfile>();
+}
+
 bool PlayerStats::InPlayScene() const {
   const PlayerCoordinator* aCoordinator = mPlayerCoordinator.Get();
   return aCoordinator && !aCoordinator->mPractice;
@@ -164,10 +176,10 @@ void PlayerStats::SetUpPlayerData() {
       aProfile.mTeam = aProperties->mTeamId;
       aProfile.mPlayerID = aProperties->mPlayerId;
       aProfile.mHeadPlace = aProperties->mHeadPlace;
-      aProfile.mPlayerPowersActivated = PowerHandler::PlayerPowers::None;
-      aProfile.mPlayerPowersSelected = PowerHandler::PlayerPowers::None;
-      aProfile.mBallPowersActivated = PowerHandler::BallPowers::None;
-      aProfile.mBallPowerSelected = PowerHandler::BallPowers::None;
+      aProfile.mPlayerPowersActivated = PlayerPowers::None;
+      aProfile.mPlayerPowersSelected = PlayerPowers::None;
+      aProfile.mBallPowersActivated = BallPowers::None;
+      aProfile.mBallPowerSelected = BallPowers::None;
       if (aProfile.mPlayerID == 0) aProfile.mName = PlayerPrefHandler::GetPrefString(kPlayerNameKey);
     }
 

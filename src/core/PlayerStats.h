@@ -2,15 +2,17 @@
 // PlayerStats: the match roster: one PlayerProfile per participant, the record through which every
 // other component sees a player, reached by list or by player id.
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/BallProfile.h"
 #include "core/CSVReader.h"
+#include "core/PowerIds.h"
 #include "platform/io/FieldTable.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
-#include "powers/PowerHandler.h"
 
 namespace vx {
 
@@ -23,9 +25,6 @@ class PseudoNetworkScript;
 class Tag_PlayerMovement;
 class TextLabel3D;
 class VX_BotMovement;
-/// One ball's record. Ball management owns the records (its list, indexed by ball id) and names
-/// this type as BallManagement::BallProfile; declared here so a profile can point at its ball.
-struct BallProfile;
 
 class PlayerStats : public Component {
  public:
@@ -48,9 +47,8 @@ class PlayerStats : public Component {
     Ref<VX_BotMovement> mBotMovement;
     /// None for the bots.
     Ref<Tag_PlayerMovement> mPlayerMovement;
-    /// The ball this player holds: a record in ball management's list, valid for the scene; null
-    /// for none.
-    BallProfile* mHeldBall = nullptr;
+    /// The ball this player holds; none for none.
+    BallLink mHeldBall;
     bool mPlayerHolder = false;
     /// Holds a ball now; a holding player cannot take or attract another ball.
     bool mPlayerHolding = false;
@@ -60,12 +58,12 @@ class PlayerStats : public Component {
     int mChasingBallId = 0;
     Ref<BotShooting> mBotShooting;
     Ref<SceneObject> mHeadPlace;
-    PowerHandler::BallPowers mBallPowersActivated = PowerHandler::BallPowers::None;
-    PowerHandler::BallPowers mBallPowerSelected = PowerHandler::BallPowers::None;
-    PowerHandler::BallPowers mSecondaryBallPowerSelected = PowerHandler::BallPowers::None;
-    PowerHandler::PlayerPowers mPlayerPowersActivated = PowerHandler::PlayerPowers::None;
-    PowerHandler::PlayerPowers mPlayerPowersSelected = PowerHandler::PlayerPowers::None;
-    PowerHandler::PlayerPowers mSecondaryPlayerPowerSelected = PowerHandler::PlayerPowers::None;
+    BallPowers mBallPowersActivated = BallPowers::None;
+    BallPowers mBallPowerSelected = BallPowers::None;
+    BallPowers mSecondaryBallPowerSelected = BallPowers::None;
+    PlayerPowers mPlayerPowersActivated = PlayerPowers::None;
+    PlayerPowers mPlayerPowersSelected = PlayerPowers::None;
+    PlayerPowers mSecondaryPlayerPowerSelected = PlayerPowers::None;
     int mBallPowerCount = 0;
     int mSecBallPowerCount = 0;
     int mPlayerPowerCount = 0;
@@ -102,6 +100,12 @@ class PlayerStats : public Component {
 
   /// The profiles of mPlayerProfiles by mPlayerID.
   std::map<int, PlayerProfile*> mPlayerProfileAccessor;
+
+  /// The profile of that player in the current roster, or null (no roster, or no such player).
+  /// Valid for the current call only: look it up again in a later frame.
+  static PlayerProfile* Find(int pPlayerId);
+  /// Every profile of the current roster in list order; empty without a roster.
+  static std::span<PlayerProfile> Profiles();
 
   /// The teams (Blue throws towards +z, Red towards -z) and the human player's id.
   static constexpr int kBlueTeam = 0;

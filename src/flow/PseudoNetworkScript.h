@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ball/BallPlayHooks.h"
 #include "platform/io/FieldTable.h"
 #include "platform/io/SceneLoader.h"
 #include "platform/runtime/Component.h"
@@ -15,7 +16,7 @@ namespace vx {
 class InputManager;
 class Text;
 
-class PseudoNetworkScript : public Component {
+class PseudoNetworkScript : public Component, public MatchIntro {
  public:
   /// Seconds the counts pop and the go sign shows.
   static constexpr float kCountsPopSeconds = 1.0f;
@@ -72,7 +73,7 @@ class PseudoNetworkScript : public Component {
   /// starts the start routine.
   void ImitateFindingPlayers();
   /// Hides every ball until the imitation ends.
-  void DisableBalls();
+  void DisableBalls() override;
   /// One more player found on team pTeamId (0 Blue, any other Red).
   void SetCountDisplay(int pTeamId);
   /// The countdown routine: shows pTime + 1, pTime, ... 1 a second apart, then "Starting".

@@ -8,6 +8,7 @@
 #include "ball/BallManagement.h"
 #include "bots/BotDifficultySettings.h"
 #include "bots/BotPowerUse.h"
+#include "core/Hook.h"
 #include "core/PlayerCoordinator.h"
 #include "flow/PseudoNetworkScript.h"
 #include "flow/TimerScript.h"
@@ -142,6 +143,7 @@ void UIManager::DescribeFields(FieldTable<UIManager>& pTable) {
 
 void UIManager::Awake() {
   if (!mInstance) mInstance = this;
+  Hook<ScoreBoard>::Offer(*this);
   BotPowerUse::sMatchOver = [] {
     const UIManager* aUi = mInstance.Get();
     return aUi && aUi->mGameOver;
@@ -373,6 +375,16 @@ void UIManager::GoToMainMenu() {
 }
 
 void UIManager::ReloadScene() { SceneManager::Instance().LoadSceneAsync(GetScene().BuildIndex()); }
+
+void UIManager::AddTeamPoint(int pTeam) { (pTeam == PlayerStats::kRedTeam ? mRedPointsValue : mBluePointsValue) += 1; }
+
+void UIManager::ShowHumanPoints(int pPoints) {
+  if (Text* aLabel = mTextPlayerPoints.Get()) aLabel->SetText(std::to_string(pPoints));
+}
+
+void UIManager::ShowHumanHits(int pHits) {
+  if (Text* aLabel = mTextPlayerHits.Get()) aLabel->SetText(std::to_string(pHits));
+}
 
 void UIManager::UpdatePlayerPoints() {
   const std::string aRed = std::to_string(mRedPointsValue);

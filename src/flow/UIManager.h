@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ball/BallPlayHooks.h"
 #include "core/GameModeHandler.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
@@ -19,7 +20,7 @@ class Camera;
 class RectTransform;
 class Text;
 
-class UIManager : public Component {
+class UIManager : public Component, public ScoreBoard {
  public:
   using PlayerProfile = PlayerStats::PlayerProfile;
 
@@ -138,7 +139,10 @@ class UIManager : public Component {
   void GoToMainMenu();
   /// Loads the active scene again: a new match in the same mode.
   void ReloadScene();
-  void UpdatePlayerPoints();
+  void UpdatePlayerPoints() override;
+  void AddTeamPoint(int pTeam) override;
+  void ShowHumanPoints(int pPoints) override;
+  void ShowHumanHits(int pHits) override;
   /// 1 shows the top-down interface, anything else the score board; nothing in practice.
   void SwitchUI(int pId);
   void OpenStore();

@@ -23,7 +23,7 @@ class BallPowerParentScript : public Component {
   using ParticleTransformInfo = vx::ParticleTransformInfo;
 
   struct BallPowerBasicInfo {
-    PowerHandler::BallPowers mPowerId = PowerHandler::BallPowers::None;
+    BallPowers mPowerId = BallPowers::None;
     /// Seconds the power stays active after activation.
     float mTimer = 5;
     /// The power chooses the throw direction through SetCustomDirection.

@@ -20,7 +20,7 @@ class PlayerPowerParentScript : public Component {
   using ParticleTransformInfo = vx::ParticleTransformInfo;
 
   struct PlayerPowerBasicInfo {
-    PowerHandler::PlayerPowers mPowerId = PowerHandler::PlayerPowers::None;
+    PlayerPowers mPowerId = PlayerPowers::None;
     /// Seconds the power stays active after activation.
     float mTimer = 5;
 

@@ -1,5 +1,7 @@
 #include "powers/PowerHandler.h"
 
+#include "core/Hook.h"
+
 #include "ball/BallManagement.h"
 #include "bots/BotDifficultySettings.h"
 #include "bots/BotPowerUse.h"
@@ -26,8 +28,6 @@ VX_REGISTER_COMPONENT(PowerHandler);
 namespace {
 
 using Profile = PlayerStats::PlayerProfile;
-using BallPowers = PowerHandler::BallPowers;
-using PlayerPowers = PowerHandler::PlayerPowers;
 
 constexpr int kHuman = PlayerStats::kHumanPlayerId;
 constexpr int kFirstButton = 0;
@@ -97,6 +97,7 @@ std::string PowerHandler::CountKey(PlayerPowers pPlayerPower) {
 
 void PowerHandler::Awake() {
   if (!mInstance) mInstance = this;
+  Hook<BallPowerRules>::Offer(*this);
   InitializePowers();
 }
 
@@ -468,6 +469,12 @@ void PowerHandler::StopCoolDownRoutines() { StopRoutine(mCoolDownRoutine); }
 
 void PowerHandler::Notify(const std::string& pText) {
   if (FXManager* aFx = FXManager::mInstance.Get()) aFx->NotificationFX(pText);
+}
+
+Vec3 PowerHandler::CustomDirection(BallPowers pPower, Vec3 pFrom, Vec3 pTarget, int pBallId, int pTeam) {
+  BallPowerParentScript* aPower = GetBallPower(pPower);
+  if (!aPower || !aPower->mBasicInfo.mDirectional) return Vec3::Zero();
+  return aPower->SetCustomDirection(pFrom, pTarget, pBallId, pTeam);
 }
 
 }  // namespace vx

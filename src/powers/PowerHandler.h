@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ball/BallPlayHooks.h"
+#include "core/PowerIds.h"
 #include "platform/io/FieldTable.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Component.h"
@@ -22,12 +24,11 @@ class Image;
 class PlayerPowerParentScript;
 class Text;
 
-class PowerHandler : public Component {
+class PowerHandler : public Component, public BallPowerRules {
  public:
-  /// The value names are part of persisted keys ("BallPowerCount" + name) and analytics texts.
-  enum class BallPowers { None = 0, BloatBall = 1, SwingThrow = 2, MeteorThrow = 3 };
-  enum class PlayerPowers { None = 0, SpeedBoost = 1, Shield = 2 };
-  enum class PowerType { BallPower = 0, PlayerPower = 1 };
+  using BallPowers = vx::BallPowers;
+  using PlayerPowers = vx::PlayerPowers;
+  using PowerType = vx::PowerType;
 
   /// One on-screen power button and the pictures and labels over it.
   struct PowerButtonClass {
@@ -102,9 +103,10 @@ class PowerHandler : public Component {
   void StopCoolDownRoutines();
 
   /// Applies pBallPower to ball pBallId, just thrown.
-  void UseBallPower(int pBallId, BallPowers pBallPower);
+  void UseBallPower(int pBallId, BallPowers pBallPower) override;
   /// Undoes the power the ball's last throw carried.
-  void DiffuseBallPower(int pBallId);
+  void DiffuseBallPower(int pBallId) override;
+  Vec3 CustomDirection(BallPowers pPower, Vec3 pFrom, Vec3 pTarget, int pBallId, int pTeam) override;
   void UsePlayerPower(int pPlayerId, PlayerPowers pPlayerPower);
   /// The registered component of a power, or null.
   BallPowerParentScript* GetBallPower(BallPowers pBallPower) const;
@@ -134,12 +136,3 @@ class PowerHandler : public Component {
 
 }  // namespace vx
 
-VX_ENUM_NAMES(vx::PowerHandler::BallPowers, {"None", vx::PowerHandler::BallPowers::None},
-              {"BloatBall", vx::PowerHandler::BallPowers::BloatBall},
-              {"SwingThrow", vx::PowerHandler::BallPowers::SwingThrow},
-              {"MeteorThrow", vx::PowerHandler::BallPowers::MeteorThrow});
-VX_ENUM_NAMES(vx::PowerHandler::PlayerPowers, {"None", vx::PowerHandler::PlayerPowers::None},
-              {"SpeedBoost", vx::PowerHandler::PlayerPowers::SpeedBoost},
-              {"Shield", vx::PowerHandler::PlayerPowers::Shield});
-VX_ENUM_NAMES(vx::PowerHandler::PowerType, {"BallPower", vx::PowerHandler::PowerType::BallPower},
-              {"PlayerPower", vx::PowerHandler::PowerType::PlayerPower});

@@ -220,12 +220,12 @@ TEST_F(BallManagementTest, DroppedBallFallsFreeButKeepsItsMarkedTeamAndPower) {
   Frames(6);
   ASSERT_TRUE(B(0).mBallHeld);
   B(0).mLethalTeam = 1;
-  B(0).mAffectedPower = PowerHandler::BallPowers::MeteorThrow;
+  B(0).mAffectedPower = BallPowers::MeteorThrow;
   mCoordinator->OnPlayerOut(0, 0);
   ExpectFree(0);
   EXPECT_FALSE(B(0).mHolder);
   EXPECT_EQ(B(0).mLethalTeam, 1);
-  EXPECT_EQ(B(0).mAffectedPower, PowerHandler::BallPowers::MeteorThrow);
+  EXPECT_EQ(B(0).mAffectedPower, BallPowers::MeteorThrow);
   EXPECT_FALSE(P(0).mPlayerHolder);
   const float aY = BallAt(0).y;
   Frames(10);
@@ -252,7 +252,7 @@ TEST_F(BallManagementTest, IdsOutsideTheListChangeNothing) {
   const Vec3 aBefore = BallAt(0);
   for (int aId : {-1, 1}) {
     EXPECT_FALSE(mBalls->CheckList(aId));
-    mBalls->ThrowBall(aId, {0, 0, 1}, PowerHandler::BallPowers::None);
+    mBalls->ThrowBall(aId, {0, 0, 1}, BallPowers::None);
     mBalls->StartHoldingBall(aId, 0);
     mBalls->HandleDamage(aId, 0);
   }
@@ -295,7 +295,7 @@ TEST_F(BallManagementTest, BallOutOfPlayComesBackIntoPlay) {
     aBody.SetPosition(c.mPlace);
     if (c.mLethal) {
       B(static_cast<int>(i)).mHoldingPlayerIndex = 1;
-      mBalls->ThrowBall(static_cast<int>(i), {0, 0, 1}, PowerHandler::BallPowers::None);
+      mBalls->ThrowBall(static_cast<int>(i), {0, 0, 1}, BallPowers::None);
       aBody.SetPosition(c.mPlace);
       aBody.SetVelocity(Vec3::Zero());
     }

@@ -15,8 +15,6 @@ namespace vx {
 namespace {
 
 using Profile = PlayerStats::PlayerProfile;
-using BallPowers = PowerHandler::BallPowers;
-using PlayerPowers = PowerHandler::PlayerPowers;
 
 class PlayerStatsTest : public test::EngineFixture {};
 
@@ -188,7 +186,7 @@ TEST_F(PlayerStatsRosterTest, NamesAndTagsFollowTheListPerTeamUntilTheAnchorsRun
   // Listed out of team order: each team's anchors go to its own players in list order.
   for (auto [aId, aTeam] : {std::pair{0, 0}, {3, 1}, {1, 0}, {4, 1}, {2, 0}}) {
     AddListed(aId, aTeam, {static_cast<float>(aId) * 2, 0, aTeam == 1 ? 4.0f : -4.0f});
-    mRoster->mPlayerProfiles.back().mBallPowerSelected = PowerHandler::BallPowers::MeteorThrow;
+    mRoster->mPlayerProfiles.back().mBallPowerSelected = BallPowers::MeteorThrow;
   }
   AddAnchors(0, 2);
   AddAnchors(1, 3);
@@ -232,7 +230,7 @@ TEST_F(PlayerStatsRosterTest, NamesAndTagsFollowTheListPerTeamUntilTheAnchorsRun
     EXPECT_EQ(p.mModel, aIdentity.mModel);
     EXPECT_EQ(p.mHeadPlace, aIdentity.mHeadPlace);
     EXPECT_EQ(p.mChasingBallId, -1);
-    EXPECT_EQ(p.mBallPowerSelected, PowerHandler::BallPowers::None);
+    EXPECT_EQ(p.mBallPowerSelected, BallPowers::None);
     EXPECT_EQ(p.mBotMovement.Get(), BodyOf(t.mId).mBotMovement);
     EXPECT_EQ(p.mBotShooting.Get(), BodyOf(t.mId).mBotShooting);
     EXPECT_EQ(p.mPlayerMovement.Get(), BodyOf(t.mId).mPlayerMovement);

@@ -19,8 +19,6 @@ namespace vx::test {
 
 class PowerFixture : public CourtFixture {
  protected:
-  using BallPowers = PowerHandler::BallPowers;
-  using PlayerPowers = PowerHandler::PlayerPowers;
 
   void SetUp() override {
     CourtFixture::SetUp();

@@ -1,0 +1,20 @@
+#pragma once
+// BotBallOrders: the bots' answer to ball play's orders (a bot took a ball, threw it, must give up
+// its throw; a new throw for the net sensor to trace). One object for the program, offered to ball
+// play whenever a bot component or the net sensor wakes.
+#include "ball/BallPlayHooks.h"
+
+namespace vx {
+
+class BotBallOrders final : public BotOrders {
+ public:
+  /// Offers the program's one instance to ball play (idempotent).
+  static void Offer();
+
+  void BotTookBall(int pBotId) override;
+  void BotThrew(int pBotId) override;
+  void StopBotThrow(int pBotId) override;
+  void TraceThrow(RigidBody* pBall, BallProfile& pProfile, Vec3 pDirection, Vec3 pLaunch) override;
+};
+
+}  // namespace vx
