@@ -1,56 +1,35 @@
 // The vexhurl program as a user runs it: exit codes and messages for good and bad command lines.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/JsonLines.h"
+#include "support/ProgramRun.h"
+
+namespace vx {
 namespace {
 
-struct Outcome {
-  int mCode;
-  std::string mOutput;  // stdout and stderr together
-};
+using Outcome = test::ProgramRun::Outcome;
 
 class AppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    mData = std::filesystem::temp_directory_path() / ("vexhurl-app-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(mData);
-  }
-  void TearDown() override { std::filesystem::remove_all(mData); }
+  Outcome Run(const std::string& pArgs) const { return mProgram.Run(pArgs); }
 
-  Outcome Run(const std::string& pArgs) const {
-    const std::string aCommand =
-        std::string(VEXHURL_VEXHURL_EXE) + " --data-dir '" + mData.string() + "' " + pArgs + " 2>&1";
-    FILE* aPipe = ::popen(aCommand.c_str(), "r");
-    std::string aOutput;
-    std::array<char, 512> aBuffer{};
-    while (std::size_t n = std::fread(aBuffer.data(), 1, aBuffer.size(), aPipe)) aOutput.append(aBuffer.data(), n);
-    const int aStatus = ::pclose(aPipe);
-    return {WIFEXITED(aStatus) ? WEXITSTATUS(aStatus) : 128 + WTERMSIG(aStatus), aOutput};
-  }
-  std::filesystem::path mData;
+  test::ProgramRun mProgram;
 };
 
 TEST_F(AppTest, HeadlessRunGoesFromSplashToMainMenuAndExitsCleanly) {
-  const std::filesystem::path aLog = mData / "events.jsonl";
+  const std::filesystem::path aLog = mProgram / "events.jsonl";
   const Outcome o = Run("--headless --frames 600 --seed 3 --log-events '" + aLog.string() + "'");
   EXPECT_EQ(o.mCode, 0) << o.mOutput;
-  EXPECT_TRUE(std::filesystem::exists(mData / "settings.db"));
+  EXPECT_TRUE(std::filesystem::exists(mProgram / "settings.db"));
   // The scenes passed through, in order: the splash, then the main menu with its practice match.
   std::vector<std::string> aScenes;
-  std::ifstream aIn(aLog);
-  for (std::string aLine; std::getline(aIn, aLine);) {
-    const nlohmann::json j = nlohmann::json::parse(aLine);
+  for (const nlohmann::json& j : test::ReadJsonLines(aLog))
     if (j.at("event") == "scene") aScenes.push_back(j.at("name").get<std::string>());
-  }
   EXPECT_EQ(aScenes, (std::vector<std::string>{"splash", "practice"}));
 }
 
@@ -62,9 +41,9 @@ struct BadRun {
 };
 
 TEST_F(AppTest, BadCommandLinesAndFilesSayWhatIsWrong) {
-  std::ofstream(mData / "bad.json") << R"({ "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })";
-  std::ofstream(mData / "broken.json") << "{ not json";
-  const std::string aBad = (mData / "bad.json").string(), aBroken = (mData / "broken.json").string();
+  std::ofstream(mProgram / "bad.json") << R"({ "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })";
+  std::ofstream(mProgram / "broken.json") << "{ not json";
+  const std::string aBad = (mProgram / "bad.json").string(), aBroken = (mProgram / "broken.json").string();
   const BadRun kCases[] = {
       {"--bogus", 2, "--bogus"},
       {"--headless --frames -3", 2, "--frames"},
@@ -93,3 +72,4 @@ TEST_F(AppTest, VersionAndHelpAnswer) {
 }
 
 }  // namespace
+}  // namespace vx

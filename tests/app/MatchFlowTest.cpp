@@ -4,10 +4,7 @@
 // from the summaries and the event log, every match ends by its mode's rule.
 #include <fmt/core.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "support/JsonLines.h"
+#include "support/ProgramRun.h"
+
+namespace vx {
 namespace {
 
 using nlohmann::json;
@@ -55,19 +56,11 @@ struct FlowCase {
 
 class MatchFlowTest : public ::testing::TestWithParam<FlowCase> {
  protected:
-  void SetUp() override {
-    mData = std::filesystem::temp_directory_path() / ("vexhurl-flow-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(mData);
-  }
-  void TearDown() override { std::filesystem::remove_all(mData); }
-
+  /// Runs the program; its output is appended to pOutput, its exit code returned.
   int Run(const std::string& pArgs, std::string& pOutput) const {
-    const std::string aCommand = std::string(VEXHURL_VEXHURL_EXE) + " --data-dir '" + mData.string() + "' " + pArgs + " 2>&1";
-    FILE* aPipe = ::popen(aCommand.c_str(), "r");
-    std::array<char, 512> aBuffer{};
-    while (std::size_t n = std::fread(aBuffer.data(), 1, aBuffer.size(), aPipe)) pOutput.append(aBuffer.data(), n);
-    const int aStatus = ::pclose(aPipe);
-    return WIFEXITED(aStatus) ? WEXITSTATUS(aStatus) : 128 + WTERMSIG(aStatus);
+    test::ProgramRun::Outcome o = mProgram.Run(pArgs);
+    pOutput += o.mOutput;
+    return o.mCode;
   }
   static std::vector<Summary> Summaries(const std::string& pOutput) {
     static const std::regex kLine(
@@ -82,15 +75,13 @@ class MatchFlowTest : public ::testing::TestWithParam<FlowCase> {
   }
   std::vector<MatchEvents> Matches() const {
     std::vector<MatchEvents> aOut;
-    std::ifstream aIn(mData / "events.jsonl");
-    for (std::string aLine; std::getline(aIn, aLine);) {
-      json e = json::parse(aLine);
+    for (json& e : test::ReadJsonLines(mProgram / "events.jsonl")) {
       if (e["event"] == "matchmaking") aOut.emplace_back();
       if (!aOut.empty()) aOut.back().mEvents.push_back(std::move(e));
     }
     return aOut;
   }
-  std::filesystem::path mData;
+  test::ProgramRun mProgram;
 };
 
 TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
@@ -99,7 +90,7 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
   const int aSeed = c.mSeed;
   std::string aOutput;
   const int aCode = Run(std::string("--headless --autoplay --mode ") + aMode + " --matches 2 --seed " + std::to_string(aSeed) +
-                            " --log-events '" + (mData / "events.jsonl").string() + "'",
+                            " --log-events '" + (mProgram / "events.jsonl").string() + "'",
                         aOutput);
   ASSERT_EQ(aCode, 0) << aOutput;
   const std::vector<Summary> aSummaries = Summaries(aOutput);
@@ -227,10 +218,10 @@ TEST_F(LeagueFairPlayTest, SeatedPlayersSitOutAndEveryMatchEnds) {
   const std::pair<int, int> kRuns[] = {{1, 0}, {12, 50}, {5, 100}, {9, 0}, {21, 50}};  // seed, autopilot skill
   for (const auto& [aSeed, aSkill] : kRuns) {
     SCOPED_TRACE(testing::Message() << "seed " << aSeed << " skill " << aSkill);
-    std::filesystem::remove_all(mData);
+    std::filesystem::remove_all(mProgram.Folder());
     std::string aOutput;
     ASSERT_EQ(Run("--headless --autoplay --mode league --matches 2 --seed " + std::to_string(aSeed) + " --autopilot-skill " +
-                      std::to_string(aSkill) + " --log-events '" + (mData / "events.jsonl").string() + "'",
+                      std::to_string(aSkill) + " --log-events '" + (mProgram / "events.jsonl").string() + "'",
                   aOutput),
               0)
         << aOutput;
@@ -261,9 +252,7 @@ TEST_F(LeagueFairPlayTest, SeatedPlayersSitOutAndEveryMatchEnds) {
 
     // One "BotLevel<L>" start a match, the level the match's end reports as played.
     std::vector<std::string> aStarted, aPlayed;
-    std::ifstream aAnalytics(mData / "analytics.jsonl");
-    for (std::string aLine; std::getline(aAnalytics, aLine);) {
-      const json e = json::parse(aLine);
+    for (const json& e : test::ReadJsonLines(mProgram / "analytics.jsonl")) {
       const std::string aName = e.value("progression02", "");
       if (aName.rfind("BotLevel", 0) != 0) continue;
       (e["status"] == "start" ? aStarted : aPlayed).push_back(aName);
@@ -285,14 +274,14 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
   const Pin kPins[] = {{"league", 3, 0xedcfcc7a13ae03afull}, {"death", 7, 0xcde788f4fd5b2779ull}, {"1v1", 7, 0x8ecace2985f44cd5ull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
-    std::filesystem::remove_all(mData);
+    std::filesystem::remove_all(mProgram.Folder());
     std::string aOutput;
     ASSERT_EQ(Run(std::string("--headless --autoplay --mode ") + p.mMode + " --matches 1 --seed " + std::to_string(p.mSeed) +
-                      " --log-events '" + (mData / "events.jsonl").string() + "'",
+                      " --log-events '" + (mProgram / "events.jsonl").string() + "'",
                   aOutput),
               0)
         << aOutput;
-    std::ifstream aLog(mData / "events.jsonl", std::ios::binary);
+    std::ifstream aLog(mProgram / "events.jsonl", std::ios::binary);
     std::string aText((std::istreambuf_iterator<char>(aLog)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(aText.empty());
     for (const Summary& s : Summaries(aOutput))
@@ -311,3 +300,4 @@ TEST_F(MatchFlowTest, MatchesNeedAModeAndSayWhatIsWrong) {
 }
 
 }  // namespace
+}  // namespace vx

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -26,10 +25,11 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Screen.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/store/StoreTestFolder.h"
 #include "platform/ui/UiSystem.h"
 #include "services/EventLog.h"
 #include "support/EngineFixture.h"
+#include "support/JsonLines.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {
@@ -114,8 +114,7 @@ class MatchPlayTest : public test::EngineFixture {
     Match m;
     m.mFinished = WIFEXITED(aStatus) && WEXITSTATUS(aStatus) == 0 && !aText.empty();
     if (m.mFinished) m.mHash = std::stoull(aText);
-    std::ifstream aIn(aLog);
-    for (std::string aLine; std::getline(aIn, aLine);) m.mEvents.push_back(nlohmann::json::parse(aLine));
+    m.mEvents = test::ReadJsonLines(aLog);
     return m;
   }
 

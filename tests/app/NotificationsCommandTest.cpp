@@ -7,7 +7,7 @@
 
 #include "platform/notify/NotificationScheduler.h"
 #include "platform/store/DataFolder.h"
-#include "platform/store/StoreTestFolder.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx::app {
 namespace {

@@ -7,16 +7,13 @@
 #include <sstream>
 
 #include "platform/store/SettingsStore.h"
-#include "platform/store/StoreTestFolder.h"
+#include "support/StoreFixture.h"
 
 namespace vx::app {
 namespace {
 
-class PrefsCommandTest : public ::testing::Test {
+class PrefsCommandTest : public test::StoreFixture<> {
  protected:
-  void SetUp() override { SettingsStore::UseFolder(mFolder.Path()); }
-  void TearDown() override { SettingsStore::CloseInstance(); }
-
   struct Result {
     int mCode;
     std::string mOut, mErr;
@@ -26,8 +23,6 @@ class PrefsCommandTest : public ::testing::Test {
     const int aCode = RunPrefsCommand(pArgs, aOut, aErr);
     return {aCode, aOut.str(), aErr.str()};
   }
-
-  test::StoreTestFolder mFolder;
 };
 
 TEST_F(PrefsCommandTest, SetValuesListAndGetAsKeyTypeValue) {

@@ -11,25 +11,18 @@
 #include "core/PlayerStats.h"
 #include "platform/io/SceneLoader.h"
 #include "platform/render/TextLabel3D.h"
-#include "platform/store/SettingsStore.h"
-#include "platform/store/StoreTestFolder.h"
 #include "support/EngineFixture.h"
+#include "support/StoreFixture.h"
 
 namespace vx {
 namespace {
 
-class PlayerCollisionHandlerTest : public test::EngineFixture {
+class PlayerCollisionHandlerTest : public test::StoreFixture<test::EngineFixture> {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    SettingsStore::UseFolder(mFolder.Path());
-  }
   void TearDown() override {
-    EngineFixture::TearDown();
-    SettingsStore::CloseInstance();
+    StoreFixture::TearDown();
     GameModeHandler::SetGameMode(GameModeHandler::GameMode::PracticeMode);
   }
-  test::StoreTestFolder mFolder;
 };
 
 TEST_F(PlayerCollisionHandlerTest, ThrownBallStrikingAnOpponentsSensorIsAHitThatSeatsAndReturnsIt) {

@@ -10,7 +10,7 @@
 #include "bots/BotShooting.h"
 #include "bots/VX_BotMovement.h"
 #include "core/PlayerCoordinator.h"
-#include "progression/ProgressionFixture.h"
+#include "support/ProgressionFixture.h"
 
 namespace vx {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/PlayerProperties.h"
 #include "platform/runtime/Random.h"
-#include "powers/PowerFixture.h"
+#include "support/PowerFixture.h"
 
 namespace vx {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Random.h"
 #include "services/EventLog.h"
 #include "support/BotFixture.h"
+#include "support/JsonLines.h"
 
 namespace vx {
 namespace {
@@ -234,9 +234,7 @@ TEST_F(BotShootingTest, ChaseThrowDodgeAndCrossingAreLoggedInTheOrderTheyHappen)
   EventLog::Close();
 
   std::vector<nlohmann::json> aLines;
-  std::ifstream aIn(aLog);
-  for (std::string aLine; std::getline(aIn, aLine);) {
-    nlohmann::json j = nlohmann::json::parse(aLine);
+  for (nlohmann::json& j : test::ReadJsonLines(aLog)) {
     const std::string aEvent = j["event"];
     if (aEvent != "chase" && aEvent != "bot_throw" && aEvent != "dodge" && aEvent != "net_cross") continue;
     j.erase("frame");

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "services/EventLog.h"
 #include "services/TutorialManager.h"
 #include "support/CourtFixture.h"
+#include "support/JsonLines.h"
 
 namespace vx {
 namespace {
@@ -136,9 +136,7 @@ class PlayerCoordinatorLogTest : public PlayerCoordinatorTest {
   /// Every line written so far, without frame and time.
   std::vector<nlohmann::json> Lines() {
     std::vector<nlohmann::json> aLines;
-    std::ifstream aIn(mLog);
-    for (std::string aLine; std::getline(aIn, aLine);) {
-      nlohmann::json j = nlohmann::json::parse(aLine);
+    for (nlohmann::json& j : test::ReadJsonLines(mLog)) {
       EXPECT_TRUE(j.contains("frame") && j.contains("time"));
       j.erase("frame");
       j.erase("time");

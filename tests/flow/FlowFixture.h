@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "services/AnalyticsManager.h"
 #include "support/CourtFixture.h"
+#include "support/JsonLines.h"
 
 namespace vx::test {
 
@@ -113,11 +113,8 @@ class FlowFixture : public CourtFixture {
   /// Every analytics event sent so far.
   std::vector<nlohmann::json> Events() const {
     std::vector<nlohmann::json> aOut;
-    std::istringstream aIn(StoreTestFolder::ReadFile(Folder() / "analytics.jsonl"));
-    for (std::string aLine; std::getline(aIn, aLine);) {
-      nlohmann::json j = nlohmann::json::parse(aLine);
+    for (nlohmann::json& j : ReadJsonLines(Folder() / "analytics.jsonl"))
       if (j.contains("status")) aOut.push_back(std::move(j));
-    }
     return aOut;
   }
 

@@ -7,8 +7,8 @@
 
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConstantForce.h"
-#include "powers/PowerFixture.h"
 #include "powers/ShieldShell.h"
+#include "support/PowerFixture.h"
 
 namespace vx {
 namespace {

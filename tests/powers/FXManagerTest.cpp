@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/ParticleEffect.h"
-#include "platform/store/StoreTestFolder.h"
 #include "support/EngineFixture.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "powers/PowerFixture.h"
 #include "services/AnalyticsManager.h"
+#include "support/PowerFixture.h"
 
 namespace vx {
 namespace {

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "core/PlayerStats.h"
-#include "progression/ProgressionFixture.h"
 #include "progression/UserProfile.h"
+#include "support/ProgressionFixture.h"
 
 namespace vx {
 namespace {

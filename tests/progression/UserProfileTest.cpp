@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "progression/ProgressionFixture.h"
+#include "support/ProgressionFixture.h"
 
 namespace vx {
 namespace {

@@ -40,11 +40,10 @@
 #include "platform/render/ClipPlayer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/TextLabel3D.h"
-#include "platform/store/SettingsStore.h"
-#include "platform/store/StoreTestFolder.h"
 #include "powers/AudioManager.h"
 #include "powers/FXManager.h"
 #include "support/EngineFixture.h"
+#include "support/StoreFixture.h"
 
 namespace vx::test {
 
@@ -69,15 +68,10 @@ using Profile = PlayerStats::PlayerProfile;
 
 }  // namespace
 
-class SceneContentTest : public EngineFixture {
+class SceneContentTest : public StoreFixture<EngineFixture> {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    SettingsStore::UseFolder(mFolder.Path());
-  }
   void TearDown() override {
-    EngineFixture::TearDown();
-    SettingsStore::CloseInstance();
+    StoreFixture::TearDown();
     GameModeHandler::SetGameMode(GameModeHandler::GameMode::PracticeMode);
   }
 
@@ -113,8 +107,6 @@ class SceneContentTest : public EngineFixture {
   static bool Touch(const Scene& pScene, const SceneObject& a, const SceneObject& b) {
     return pScene.GetSettings().LayersTouch(a.Layer(), b.Layer());
   }
-
-  StoreTestFolder mFolder;
 };
 
 class SceneContentByScene : public SceneContentTest, public testing::WithParamInterface<SceneCase> {};

@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/analytics/AnalyticsService.h"
-#include "platform/store/StoreTestFolder.h"
 #include "support/EngineFixture.h"
+#include "support/JsonLines.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {
@@ -34,9 +34,7 @@ class AnalyticsManagerTest : public test::EngineFixture {
   /// Each progression line as "status name2 [name3] [=score]" (the first name is the version).
   std::vector<std::string> Sent() const {
     std::vector<std::string> aOut;
-    std::istringstream aIn(test::StoreTestFolder::ReadFile(mFolder / "analytics.jsonl"));
-    for (std::string aLine; std::getline(aIn, aLine);) {
-      const json j = json::parse(aLine);
+    for (const json& j : test::ReadJsonLines(mFolder / "analytics.jsonl")) {
       if (j["event"] != "progression") continue;
       std::string s = j["status"].is_string() ? j["status"].get<std::string>() : std::to_string(j["status"].get<int>());
       s += " " + j.value("progression02", "");

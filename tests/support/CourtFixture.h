@@ -38,17 +38,16 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/TextLabel3D.h"
-#include "platform/store/SettingsStore.h"
-#include "platform/store/StoreTestFolder.h"
 #include "platform/ui/Text.h"
 #include "powers/AudioManager.h"
 #include "powers/FXManager.h"
 #include "progression/PlayerPrefHandler.h"
 #include "support/EngineFixture.h"
+#include "support/StoreFixture.h"
 
 namespace vx::test {
 
-class CourtFixture : public EngineFixture {
+class CourtFixture : public StoreFixture<EngineFixture> {
  protected:
   using Profile = PlayerStats::PlayerProfile;
   using GameMode = GameModeHandler::GameMode;
@@ -83,8 +82,7 @@ class CourtFixture : public EngineFixture {
   };
 
   void SetUp() override {
-    EngineFixture::SetUp();
-    SettingsStore::UseFolder(mFolder.Path());
+    StoreFixture::SetUp();
     SceneObject& aFloor = GetScene().CreateObject("Floor");
     aFloor.SetLayer(19);
     aFloor.GetTransform().SetPosition({0, -0.5f, 0});
@@ -125,8 +123,7 @@ class CourtFixture : public EngineFixture {
       mAudio->mSounds.push_back({"sound", aSound, aChannel, AudioClip::Find(ClipName(aSound))});
   }
   void TearDown() override {
-    EngineFixture::TearDown();
-    SettingsStore::CloseInstance();
+    StoreFixture::TearDown();
     GameModeHandler::SetGameMode(GameMode::PracticeMode);
   }
 
@@ -283,7 +280,6 @@ class CourtFixture : public EngineFixture {
     StoreTestFolder::WriteFile(mFolder / pFile, pJson);
     return TemplateRef{(mFolder / pFile).string()};
   }
-  const std::filesystem::path& Folder() const { return mFolder.Path(); }
 
   SceneObject* mManagers = nullptr;
   PlayerStats* mRoster = nullptr;
@@ -312,8 +308,6 @@ class CourtFixture : public EngineFixture {
     h.mTriggerFunctionId = pFunction;
     return s;
   }
-
-  StoreTestFolder mFolder;
 };
 
 }  // namespace vx::test

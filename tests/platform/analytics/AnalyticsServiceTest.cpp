@@ -6,11 +6,11 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/BuildInfo.h"
 #include "platform/store/DataFolder.h"
-#include "platform/store/StoreTestFolder.h"
+#include "support/JsonLines.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {
@@ -25,12 +25,7 @@ class AnalyticsServiceTest : public ::testing::Test {
   AnalyticsService Make() {
     return AnalyticsService(File(), [this] { return mNowMs; });
   }
-  std::vector<json> Lines() const {
-    std::vector<json> aLines;
-    std::istringstream aIn(StoreTestFolder::ReadFile(File()));
-    for (std::string aLine; std::getline(aIn, aLine);) aLines.push_back(json::parse(aLine));
-    return aLines;
-  }
+  std::vector<json> Lines() const { return test::ReadJsonLines(File()); }
 
   StoreTestFolder mFolder;
   int64_t mNowMs = 1'700'000'000'123;  // 2023-11-14T22:13:20.123Z

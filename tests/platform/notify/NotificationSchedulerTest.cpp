@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/store/DataFolder.h"
-#include "platform/store/StoreTestFolder.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {

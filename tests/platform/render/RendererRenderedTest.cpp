@@ -3,7 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderedFixture.h"
+#include "support/RenderedFixture.h"
 
 namespace vx::test {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/store/StoreTestFolder.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/DataFolder.h"
-#include "platform/store/StoreTestFolder.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {

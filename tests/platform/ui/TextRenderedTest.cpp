@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/RenderedFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/RenderedFixture.h"
 
 namespace vx::test {
 

@@ -6,21 +6,13 @@
 
 #include "core/GameModeHandler.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/store/StoreTestFolder.h"
 #include "support/EngineFixture.h"
+#include "support/StoreFixture.h"
 
 namespace vx::test {
 
-class ProgressionFixture : public EngineFixture {
+class ProgressionFixture : public StoreFixture<EngineFixture> {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    SettingsStore::UseFolder(mFolder.Path());
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    SettingsStore::CloseInstance();
-  }
   static SettingsStore& Store() { return SettingsStore::Instance(); }
   /// Every stored key, for "nothing else was written" checks.
   static std::vector<std::string> StoredKeys() {
@@ -28,9 +20,6 @@ class ProgressionFixture : public EngineFixture {
     for (const SettingsStore::Row& r : Store().List()) aKeys.push_back(r.mKey);
     return aKeys;
   }
-
- private:
-  StoreTestFolder mFolder;
 };
 
 }  // namespace vx::test
