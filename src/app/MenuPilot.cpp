@@ -133,12 +133,11 @@ void MenuPilot::AfterRoutines() {
       s.mRank = aUi->mPlayerPlace;
       s.mPlayers = static_cast<int>(aUi->mRanking.size());
       s.mCoins = aUi->mRewardedCoins;
-      for (const PlayerStats::PlayerProfile* p : aUi->mRanking)
-        if (p->mPlayerID == 0) {
-          s.mPoints = p->mPlayerPoints;
-          s.mKills = p->mPlayerKillPoints;
-          s.mDeaths = p->mPlayerHitPoints;
-        }
+      if (const PlayerStats::PlayerProfile* p = PlayerStats::Find(PlayerStats::kHumanPlayerId)) {
+        s.mPoints = p->mPlayerPoints;
+        s.mKills = p->mPlayerKillPoints;
+        s.mDeaths = p->mPlayerHitPoints;
+      }
       s.mSeconds = aNetwork->mPlayStartTime >= 0 ? aUi->mGameOverTime - aNetwork->mPlayStartTime : 0;
       mSummaries.push_back(s);
       if (mReport) mReport(s);

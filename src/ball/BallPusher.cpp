@@ -1,7 +1,6 @@
 #include "ball/BallPusher.h"
 
 #include "ball/BallColliderHandler.h"
-#include "ball/BallManagement.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/RigidBody.h"
 
@@ -11,11 +10,11 @@ VX_REGISTER_COMPONENT(BallPusher);
 
 void BallPusher::OnTriggerEnter(Collider& pOther) {
   const BallColliderHandler* aHandler = BallColliderHandler::Of(pOther);
-  BallManagement* aBalls = BallManagement::mInstance.Get();
-  if (!aHandler || !aBalls || !aBalls->CheckList(aHandler->mBallId)) return;
-  const int aId = aHandler->mBallId;
+  const BallProfile* aBall = aHandler ? BallTable::Find(aHandler->mBallId) : nullptr;
+  if (!aBall) return;
+  const int aId = aBall->mBallID;
   if (mBallsInNet.contains(aId)) return;
-  mBallsInNet[aId] = &aBalls->mBallProfiles[static_cast<std::size_t>(aId)];
+  mBallsInNet[aId] = aBall;
   mCheckRoutines[aId] = StartRoutine(CheckBall(aId));
 }
 
@@ -36,7 +35,8 @@ Routine BallPusher::CheckBall(int pBallId) {
   for (;;) {
     auto it = mBallsInNet.find(pBallId);
     if (it == mBallsInNet.end()) co_return;
-    if (RigidBody* aBody = it->second->mBallBody.Get()) {
+    const BallProfile* aBall = it->second.Get();
+    if (RigidBody* aBody = aBall ? aBall->mBallBody.Get() : nullptr) {
       const Vec3 aVelocity = aBody->Velocity();
       if (aVelocity.Length() < kSlowSpeed) {
         const float aSide = aVelocity.Normalized().z > 0 ? 1.0f : -1.0f;

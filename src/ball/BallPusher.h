@@ -3,12 +3,12 @@
 // nudging them along the volume's forward axis (set by the object's rotation in the scene).
 #include <map>
 
+#include "core/BallProfile.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
 namespace vx {
 
-struct BallProfile;
 class Collider;
 
 class BallPusher : public Component {
@@ -19,7 +19,7 @@ class BallPusher : public Component {
   static constexpr float kPushImpulse = 1.2f;
 
   /// The balls inside now, by ball id (records of ball management, valid for the scene).
-  std::map<int, BallProfile*> mBallsInNet;
+  std::map<int, BallLink> mBallsInNet;
   /// Each recorded ball's check routine.
   std::map<int, RoutineHandle> mCheckRoutines;
 

@@ -109,9 +109,8 @@ void BotDifficultySettings::Start() {
 
 template <class F>
 void BotDifficultySettings::ForEachBot(F pVisit) {
-  if (!mPlayerProfiles) return;
-  for (PlayerStats::PlayerProfile& aProfile : *mPlayerProfiles)
-    if (aProfile.mBotMovement && aProfile.mBotShooting) pVisit(aProfile, aProfile.mTeam == 1);
+  for (PlayerStats::PlayerProfile& aProfile : PlayerStats::Profiles())
+    if (aProfile.mBotMovement && aProfile.mBotShooting) pVisit(aProfile, aProfile.mTeam == PlayerStats::kRedTeam);
 }
 
 void BotDifficultySettings::SettingDifficulty() {
@@ -121,7 +120,6 @@ void BotDifficultySettings::SettingDifficulty() {
   };
   mCurrentLevel = aAt(mLastLevel);
   mPrevLevel = aAt(mTeamLevel);
-  mPlayerProfiles = &PlayerStats::mInstance->mPlayerProfiles;
   ForEachBot([this](PlayerStats::PlayerProfile& p, bool pRed) {
     const BotLevel& aLevel = pRed ? mCurrentLevel : mPrevLevel;
     p.mSpeed = aLevel.mSpeed;

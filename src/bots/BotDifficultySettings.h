@@ -61,8 +61,6 @@ class BotDifficultySettings : public Component {
   Ref<Text> mBotLevel;
   /// The level table, easiest first; index = level number.
   std::vector<BotLevel> mBotLevels;
-  /// The roster's profiles, taken when the difficulty is set.
-  std::vector<PlayerStats::PlayerProfile>* mPlayerProfiles = nullptr;
   /// The level of the Red bots and of the Blue bots.
   BotLevel mCurrentLevel;
   BotLevel mPrevLevel;

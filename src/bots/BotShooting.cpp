@@ -35,21 +35,19 @@ void BotShooting::SetUp() {
   mPlayerProperty = GetComponent<PlayerProperties>();
   if (!aRoster || !mPlayerProperty) return;
   mSetUp = true;
-  mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
-  auto aOwn = mPlayerProfiles->find(mPlayerProperty->mPlayerId);
-  mOwnProfile = aOwn == mPlayerProfiles->end() ? nullptr : aOwn->second;
-  if (!mOwnProfile) return;
-  for (const auto& [aId, aProfile] : *mPlayerProfiles) {
-    if (aProfile->mTeam == mOwnProfile->mTeam) {
-      mTeamMates.push_back(aProfile);
-      mTeamIndices.push_back(aProfile->mPlayerID);
+  const PlayerProfile* aOwn = PlayerStats::Find(mPlayerProperty->mPlayerId);
+  if (!aOwn) return;
+  mPlayerTeam = aOwn->mTeam;
+  bool aEnemySeen = false;
+  for (const auto& [aId, aProfile] : aRoster->mPlayerProfileAccessor) {
+    if (aProfile->mTeam == mPlayerTeam) {
+      mTeamIndices.push_back(aId);
     } else {
-      mEnemies.push_back(aProfile);
-      mEnemyIndices.push_back(aProfile->mPlayerID);
+      mEnemyIndices.push_back(aId);
+      if (!aEnemySeen) mEnemyTeam = aProfile->mTeam;
+      aEnemySeen = true;
     }
   }
-  mPlayerTeam = mOwnProfile->mTeam;
-  if (!mEnemies.empty()) mEnemyTeam = mEnemies.front()->mTeam;
 }
 
 void BotShooting::ShootDownPlayer() {
@@ -80,19 +78,19 @@ Routine BotShooting::ShootWithDelay() {
 
 BotShooting::Attempt BotShooting::AttemptThrow(int pTargetTeam, bool pAimed, Vec3 pMissPoint) {
   const PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get();
-  if (!aCoordinator || !mPlayerProfiles) return Attempt::NobodyLeft;
+  if (!aCoordinator) return Attempt::NobodyLeft;
   // A seated bot does not throw (its ball was dropped when it went out).
   if (mPlayerProperty && aCoordinator->IsOut(mPlayerProperty->mPlayerId)) return Attempt::NobodyLeft;
   const auto aTeam = aCoordinator->mActiveMembers.find(pTargetTeam);
   if (aTeam == aCoordinator->mActiveMembers.end() || aTeam->second.empty()) return Attempt::NobodyLeft;
   const std::vector<int>& aActive = aTeam->second;
   const int aTargetId = aActive[static_cast<std::size_t>(Random::Range(0, static_cast<int>(aActive.size())))];
-  const auto aTarget = mPlayerProfiles->find(aTargetId);
-  if (aTarget == mPlayerProfiles->end()) return Attempt::Blocked;
+  const PlayerProfile* aTarget = PlayerStats::Find(aTargetId);
+  if (!aTarget) return Attempt::Blocked;
 
   Vec3 aAimPoint = pMissPoint;
   if (pAimed) {
-    const SceneObject* aTargetBody = aTarget->second->mPlayer.Get();
+    const SceneObject* aTargetBody = aTarget->mPlayer.Get();
     const Vec3 aAt = aTargetBody ? aTargetBody->GetTransform().Position() : Vec3{};
     aAimPoint = {aAt.x, kAimHeight, aAt.z};
   }
@@ -110,9 +108,10 @@ BotShooting::Attempt BotShooting::AttemptThrow(int pTargetTeam, bool pAimed, Vec
   }
 
   const int aOwnId = mPlayerProperty ? mPlayerProperty->mPlayerId : 0;
-  if (EventLog::IsOpen() && mOwnProfile && mOwnProfile->mHeldBall)
+  const PlayerProfile* aOwn = PlayerStats::Find(aOwnId);
+  if (EventLog::IsOpen() && aOwn && aOwn->mHeldBall)
     EventLog::Write("bot_throw", {{"bot", aOwnId},
-                                  {"ball", mOwnProfile->mHeldBall->mBallID},
+                                  {"ball", aOwn->mHeldBall->mBallID},
                                   {"target", aTargetId},
                                   {"aimed", pAimed},
                                   {"point", {aAimPoint.x, aAimPoint.y, aAimPoint.z}}});

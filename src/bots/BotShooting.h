@@ -39,15 +39,10 @@ class BotShooting : public Component {
 
   // Taken at start.
   Ref<PlayerProperties> mPlayerProperty;
-  /// The roster's profiles by player id (owned by the roster, valid for the scene); null before.
-  std::map<int, PlayerProfile*>* mPlayerProfiles = nullptr;
-  /// Every player of the bot's team (the bot included) and of the other team, with their ids,
-  /// in player id order.
-  std::vector<PlayerProfile*> mTeamMates;
+  /// The ids of every player of the bot's team (the bot included) and of the other team, in
+  /// player id order.
   std::vector<int> mTeamIndices;
-  std::vector<PlayerProfile*> mEnemies;
   std::vector<int> mEnemyIndices;
-  PlayerProfile* mOwnProfile = nullptr;
   /// The line-of-fire test sees only the players' hit colliders (layer 17).
   int mPlayerDamageLayerMask = 0x20000;
   int mPlayerTeam = 0;

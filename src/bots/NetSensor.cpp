@@ -38,8 +38,7 @@ void NetSensor::Start() {
   mLayerMask = kTrajectoryLayerMask;
   PlayerStats* aRoster = PlayerStats::mInstance.Get();
   if (!aRoster) return;
-  mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
-  for (const auto& [aId, aProfile] : *mPlayerProfiles) {
+  for (const auto& [aId, aProfile] : aRoster->mPlayerProfileAccessor) {
     if (aProfile->mPlayerID == 0) continue;
     mBotMovementScripts[aId] = aProfile->mBotMovement;
     mIfEvading[aId] = false;
@@ -55,7 +54,7 @@ void NetSensor::TraceTrajectory(RigidBody* /*aBall*/, BallProfile& aTempBallScri
   mRayDirection.push_back(pDirection.Normalized());
   mRayLimitCheck.push_back(aTempBallScript.mLethalMode);
   mRayProbability.push_back(Random::Range(0, 100));
-  mBallScripts.push_back(&aTempBallScript);
+  mBallScripts.push_back(aTempBallScript);
 }
 
 void NetSensor::RemoveTrace(std::size_t pIndex) {
@@ -76,9 +75,9 @@ void NetSensor::CounterBall() {
       RemoveTrace(i);
       continue;
     }
-    const BallProfile& aBall = *mBallScripts[i];
+    const BallProfile* aBall = mBallScripts[i].Get();
     // Cast once more on the first frame the ball is harmless; the trace goes on the next pass.
-    mRayLimitCheck[i] = aBall.mLethalMode;
+    mRayLimitCheck[i] = aBall && aBall->mLethalMode;
     Physics::RaycastAll(mRayOrigins[i], mRayDirection[i], mHits, mRayDistance, static_cast<uint32_t>(mLayerMask));
     for (const RaycastHit& aHit : mHits) {
       const PlayerCollisionHandler* aHandler =
@@ -101,7 +100,7 @@ void NetSensor::CounterBall() {
         aSide = x > 0 ? VX_BotMovement::BotState::EvadeLeft : VX_BotMovement::BotState::EvadeRight;
       else
         aSide = x < 0 ? VX_BotMovement::BotState::EvadeLeft : VX_BotMovement::BotState::EvadeRight;
-      aBot->SetBulletEvadeMode(aSide, aBall.mBallID);
+      aBot->SetBulletEvadeMode(aSide, mBallScripts[i].Id());
     }
     ++i;
   }
@@ -124,12 +123,12 @@ void NetSensor::OnTriggerEnter(Collider& pOther) {
   SceneObject& aObject = pOther.GetObject();
   const RigidBody* aBody = aObject.GetComponent<RigidBody>();
   const BallColliderHandler* aHandler = aObject.GetComponent<BallColliderHandler>();
-  BallManagement* aBalls = BallManagement::mInstance.Get();
-  if (!aBody || !aHandler || !aBalls || !aBalls->CheckList(aHandler->mBallId)) return;
+  BallProfile* aBallFound = aHandler ? BallTable::Find(aHandler->mBallId) : nullptr;
+  if (!aBody || !aBallFound) return;
   const Vec3 v = aBody->Velocity();
   const Transform& aSelf = GetTransform();
   const float d = Vec3::Dot(v.Normalized() * kCrossingLead - aSelf.Position(), aSelf.Forward());
-  BallProfile& aBall = aBalls->mBallProfiles[static_cast<std::size_t>(aHandler->mBallId)];
+  BallProfile& aBall = *aBallFound;
   aBall.mChasingPlayer = -1;
   aBall.mLethalTeam = aBall.mLethalMode ? (d > 0 ? kRedTeam : kBlueTeam) : -1;
   if (EventLog::IsOpen()) EventLog::Write("net_cross", {{"ball", aBall.mBallID}, {"lethal_team", aBall.mLethalTeam}});

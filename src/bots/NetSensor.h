@@ -36,13 +36,12 @@ class NetSensor : public Component {
   int mLayerMask = 0x10000;
   /// The traces, one entry per thrown ball in each of these five parallel lists: the release
   /// point, the unit throw direction, the throw's draw (0..99) against the bots' evasion chance,
-  /// whether the ball was still lethal at the last pass, and the ball (a record in ball
-  /// management's list, valid for the scene).
+  /// whether the ball was still lethal at the last pass, and the ball.
   std::vector<Vec3> mRayOrigins;
   std::vector<Vec3> mRayDirection;
   std::vector<int> mRayProbability;
   std::vector<bool> mRayLimitCheck;
-  std::vector<BallProfile*> mBallScripts;
+  std::vector<BallLink> mBallScripts;
   /// When set, threatened bots are marked (they stop looking for balls) but not told a direction.
   bool mBotBlinded = false;
   /// Every bot of the roster at start, by player id; the human player is never registered.
@@ -51,8 +50,6 @@ class NetSensor : public Component {
   std::map<int, bool> mIfEvading;
   /// Length of every trace ray, world units.
   float mRayDistance = 20;
-  /// The roster's profiles by player id, taken at start (owned by the roster); null before.
-  std::map<int, PlayerProfile*>* mPlayerProfiles = nullptr;
   /// The ids of mIfEvading, fixed at start.
   std::vector<int> mIfEvadingKeys;
 

@@ -55,21 +55,19 @@ void VX_BotMovement::DescribeFields(FieldTable<VX_BotMovement>& pTable) {
 }
 
 void VX_BotMovement::Start() {
-  if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
-  if (BallManagement* aBalls = BallManagement::mInstance.Get()) mBallProfiles = &aBalls->mBallProfiles;
   mPlayerProperty = GetComponent<PlayerProperties>();
-  if (mPlayerProfiles && mPlayerProperty) {
-    auto it = mPlayerProfiles->find(mPlayerProperty->mPlayerId);
-    mOwnProfile = it == mPlayerProfiles->end() ? nullptr : it->second;
-  }
-  if (mOwnProfile) {
-    mTeamId = mOwnProfile->mTeam;
-    mBotSpeed = mOwnProfile->mSpeed;
-    mPlayerId = mOwnProfile->mPlayerID;
+  if (const PlayerProfile* aOwn = OwnProfile()) {
+    mTeamId = aOwn->mTeam;
+    mBotSpeed = aOwn->mSpeed;
+    mPlayerId = aOwn->mPlayerID;
   }
   mTrajectoryTransform = GetObject().Find(kTrajectorySensorPath);
   // The search never holds more than every ball: no allocation in the frame loop.
-  if (mBallProfiles) mStrayBallsList.reserve(mBallProfiles->size());
+  mStrayBallsList.reserve(BallTable::All().size());
+}
+
+VX_BotMovement::PlayerProfile* VX_BotMovement::OwnProfile() const {
+  return mPlayerProperty ? PlayerStats::Find(mPlayerProperty->mPlayerId) : nullptr;
 }
 
 void VX_BotMovement::OnEnable() {
@@ -102,7 +100,7 @@ void VX_BotMovement::ResetChase() {
   mChasingBall = false;
   mChasingBallPos = nullptr;
   mChasingBallId = -1;
-  if (mOwnProfile) mOwnProfile->mChasingBallId = -1;
+  if (PlayerProfile* aOwn = OwnProfile()) aOwn->mChasingBallId = -1;
 }
 
 Vec3 VX_BotMovement::BotPosition() const {
@@ -133,11 +131,7 @@ void VX_BotMovement::ChooseAction() {
     return;
   }
   SearchBalls();
-  const PlayerProfile* aOwn = nullptr;
-  if (mPlayerProfiles && mPlayerProperty) {
-    auto it = mPlayerProfiles->find(mPlayerProperty->mPlayerId);
-    if (it != mPlayerProfiles->end()) aOwn = it->second;
-  }
+  const PlayerProfile* aOwn = OwnProfile();
   if (aOwn && !aOwn->mPlayerHolding && !mStrayBallsList.empty()) {
     CalculateMovement(MovementMode::ChaseBall);
   } else if (mWaitTime <= 0) {
@@ -169,13 +163,13 @@ void VX_BotMovement::SearchBalls() {
   if (mTeamId == kRedTeam || mChasingBall || mChaseWaitTimer > mChaseWaitLimit) {
     mChaseWaitTimer = 0;
     const Collider* aArea = mMovementArea.Get();
-    if (!aArea || !mBallProfiles) return;
+    if (!aArea) return;
     const Bounds aZone = aArea->Bounds();
-    for (BallProfile& aBall : *mBallProfiles) {
+    for (BallProfile& aBall : BallTable::All()) {
       if ((aBall.mChasingPlayer != -1 && aBall.mChasingPlayer != mPlayerId) || aBall.mLethalMode || aBall.mBallHeld)
         continue;
       const SceneObject* aObject = BallObjectOf(aBall);
-      if (aObject && aZone.Contains(aObject->GetTransform().Position())) mStrayBallsList.push_back(&aBall);
+      if (aObject && aZone.Contains(aObject->GetTransform().Position())) mStrayBallsList.push_back(aBall);
     }
   } else {
     mChaseWaitTimer += Time::DeltaTime();
@@ -196,19 +190,20 @@ Vec3 VX_BotMovement::ChaseBall() {
   }
   if (!mStrayBallsList.empty()) {
     mCornerCheck = false;
-    BallProfile* aChoice = mStrayBallsList.front();
+    BallProfile* aChoice = mStrayBallsList.front().Get();
+    if (!aChoice) return aPosition;
     auto aDistance = [&aPosition](const BallProfile& pBall) {
       const SceneObject* aObject = BallObjectOf(pBall);
       return aObject ? Vec3::Distance(aObject->GetTransform().Position(), aPosition) : 0.0f;
     };
     // Strictly farther only: of two balls at the same distance the earlier one stays chosen.
-    for (BallProfile* aBall : mStrayBallsList)
-      if (aDistance(*aChoice) > aDistance(*aBall)) aChoice = aBall;
+    for (const BallLink& aBall : mStrayBallsList)
+      if (aBall && aDistance(*aChoice) > aDistance(*aBall)) aChoice = aBall.Get();
     mChasingBall = true;
     mChasingBallPos = BallObjectOf(*aChoice);
     aChoice->mChasingPlayer = mPlayerId;
     mChasingBallId = aChoice->mBallID;
-    if (mOwnProfile) mOwnProfile->mChasingBallId = aChoice->mBallID;
+    if (PlayerProfile* aOwn = OwnProfile()) aOwn->mChasingBallId = aChoice->mBallID;
     if (EventLog::IsOpen()) EventLog::Write("chase", {{"bot", mPlayerId}, {"ball", aChoice->mBallID}});
   }
   return aPosition;

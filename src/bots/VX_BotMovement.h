@@ -93,15 +93,9 @@ class VX_BotMovement : public Component {
   /// Copied from the bot's profile at start.
   int mTeamId = 0;
   int mPlayerId = 0;
-  /// Ball management's balls and the roster's profiles by player id, taken at start (owned by
-  /// those components, valid for the scene); null before.
-  std::vector<BallProfile>* mBallProfiles = nullptr;
-  std::map<int, PlayerProfile*>* mPlayerProfiles = nullptr;
-  /// The balls this bot may chase, rebuilt by every ball search (records in mBallProfiles).
-  std::vector<BallProfile*> mStrayBallsList;
+  /// The balls this bot may chase, rebuilt by every ball search.
+  std::vector<BallLink> mStrayBallsList;
   Ref<PlayerProperties> mPlayerProperty;
-  /// The bot's own record in the roster, valid for the scene.
-  PlayerProfile* mOwnProfile = nullptr;
   /// Seconds since the last ball search, and how long a Blue bot waits between searches.
   float mChaseWaitTimer = 0;
   float mChaseWaitLimit = 3;
@@ -146,6 +140,8 @@ class VX_BotMovement : public Component {
   static void DescribeFields(FieldTable<VX_BotMovement>& pTable);
 
  private:
+  /// The bot's own record in the roster (looked up on each use), or null.
+  PlayerProfile* OwnProfile() const;
   Vec3 BotPosition() const;
   bool InsideMovementArea(Vec3 pPoint) const;
   Vec3 TargetPosition() const;

@@ -31,10 +31,6 @@ void TouchHandler::Awake() {
 }
 
 void TouchHandler::Start() {
-  if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) {
-    auto it = aRoster->mPlayerProfileAccessor.find(0);
-    if (it != aRoster->mPlayerProfileAccessor.end()) mPlayer = it->second;
-  }
   mInputManager = InputManager::mInstance;
 }
 
@@ -63,8 +59,8 @@ bool TouchHandler::CastFromScreen(Vec2 pScreen, int pMask) {
 }
 
 Vec3 TouchHandler::PlayerPosition() const {
-  if (mPlayer)
-    if (const SceneObject* aBody = mPlayer->mPlayer.Get()) return aBody->GetTransform().Position();
+  if (const PlayerProfile* aHuman = PlayerStats::Find(PlayerStats::kHumanPlayerId))
+    if (const SceneObject* aBody = aHuman->mPlayer.Get()) return aBody->GetTransform().Position();
   if (const Tag_PlayerMovement* aMovement = mPlayerMovement.Get()) return aMovement->GetTransform().Position();
   return {};
 }

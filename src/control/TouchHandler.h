@@ -31,8 +31,6 @@ class TouchHandler : public Component {
 
   /// Set in the scene; not used by the touch handling.
   int mPlayerIndex = 0;
-  /// The human player's profile (id 0), taken at start; owned by the roster, valid for the scene.
-  PlayerProfile* mPlayer = nullptr;
   Ref<Tag_PlayerMovement> mPlayerMovement;
   /// The aim marker placed where the player taps to throw.
   Ref<SceneObject> mTarget;

@@ -1,6 +1,5 @@
 #include "core/GameEventManager.h"
 
-#include "ball/BallManagement.h"
 #include "platform/io/ComponentRegistry.h"
 
 namespace vx {
@@ -9,11 +8,6 @@ VX_REGISTER_COMPONENT(GameEventManager);
 
 void GameEventManager::Awake() {
   if (!mInstance) mInstance = this;
-}
-
-void GameEventManager::Start() {
-  if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) mPlayerProfiles = &aRoster->mPlayerProfileAccessor;
-  if (BallManagement* aBalls = BallManagement::mInstance.Get()) mBallProfiles = &aBalls->mBallProfiles;
 }
 
 void GameEventManager::GamePaused() {

@@ -29,11 +29,6 @@ class GameEventManager : public Component {
   /// Set by GamePaused, cleared by GameResumed.
   static inline bool mGamePaused = false;
 
-  /// The roster's profiles by player id, taken at start; owned by the roster, valid for its scene.
-  std::map<int, PlayerStats::PlayerProfile*>* mPlayerProfiles = nullptr;
-  /// The ball profiles by ball id, taken at start; owned by ball management, valid for its scene.
-  std::vector<BallProfile>* mBallProfiles = nullptr;
-
   /// Pauses only when someone listens: with no subscriber to OnPause nothing changes.
   static void GamePaused();
   /// Resumes only when someone listens: with no subscriber to OnResume nothing changes.
@@ -47,7 +42,6 @@ class GameEventManager : public Component {
   static void LeavingBall(int pPlayerId, int pBallId);
 
   void Awake() override;
-  void Start() override;
 };
 
 }  // namespace vx

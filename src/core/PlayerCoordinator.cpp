@@ -63,7 +63,6 @@ void PlayerCoordinator::Awake() {
 
 void PlayerCoordinator::Start() {
   if (PlayerStats* aRoster = PlayerStats::mInstance.Get()) {
-    mTotalProfile = &aRoster->mPlayerProfileAccessor;
     // In the roster's list order, so each team's list starts in the order the roster chose.
     for (const PlayerProfile& aProfile : aRoster->mPlayerProfiles) {
       mInactiveMembers[aProfile.mTeam];
@@ -90,9 +89,7 @@ void PlayerCoordinator::OnDisable() {
 }
 
 PlayerCoordinator::PlayerProfile* PlayerCoordinator::FindPlayer(int pPlayerId) const {
-  if (!mTotalProfile) return nullptr;
-  auto it = mTotalProfile->find(pPlayerId);
-  return it == mTotalProfile->end() ? nullptr : it->second;
+  return PlayerStats::Find(pPlayerId);
 }
 
 void PlayerCoordinator::OnPlayerOut(int pPlayerId, int pTeamId) {
@@ -165,15 +162,13 @@ void PlayerCoordinator::ResetTheGame() {
       aBall.mBallHeld = false;
     }
   }
-  if (mTotalProfile) {
-    for (auto& [aId, aPlayer] : *mTotalProfile) {
-      aPlayer->mHeldBall = nullptr;
-      aPlayer->mPlayerHitPoints = 0;
-      aPlayer->mPlayerKillPoints = 0;
-      aPlayer->mPlayerPoints = 0;
-      aPlayer->mPlayerHolder = false;
-      aPlayer->mPlayerHolding = false;
-    }
+  for (PlayerProfile& aPlayer : PlayerStats::Profiles()) {
+    aPlayer.mHeldBall = nullptr;
+    aPlayer.mPlayerHitPoints = 0;
+    aPlayer.mPlayerKillPoints = 0;
+    aPlayer.mPlayerPoints = 0;
+    aPlayer.mPlayerHolder = false;
+    aPlayer.mPlayerHolding = false;
   }
   ReSpawnAllPlayers();
 }

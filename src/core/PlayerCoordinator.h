@@ -42,8 +42,6 @@ class PlayerCoordinator : public Component {
   std::vector<Ref<SceneObject>> mBlueSpawnArea;
   std::vector<Ref<SceneObject>> mRedSpawnArea;
 
-  /// The roster's profiles by player id, taken at start (owned by the roster).
-  std::map<int, PlayerProfile*>* mTotalProfile = nullptr;
   /// Players in play and players out (in the order they went out), per team id.
   std::map<int, std::vector<int>> mActiveMembers;
   std::map<int, std::vector<int>> mInactiveMembers;

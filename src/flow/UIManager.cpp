@@ -285,11 +285,14 @@ Routine UIManager::ShowLeaderBoards() {
   Ref<SceneObject> aMask = aPanel ? aPanel->Find("Scroll View/Viewport") : nullptr;
   int aPoints = 0;
   int aRank = 0;
-  CalculateRank(aNameList.Get(), mWinningTeam, aPoints, mRanking, aRank);
+  std::vector<PlayerProfile*> aRanked;  // valid for this frame only
+  CalculateRank(aNameList.Get(), mWinningTeam, aPoints, aRanked, aRank);
+  mRanking.clear();
   mPlayerPlace = 0;
   nlohmann::json aRows = nlohmann::json::array();
-  for (std::size_t i = 0; i < mRanking.size(); ++i) {
-    const PlayerProfile& p = *mRanking[i];
+  for (std::size_t i = 0; i < aRanked.size(); ++i) {
+    const PlayerProfile& p = *aRanked[i];
+    mRanking.push_back(p.mPlayerID);
     if (p.mPlayerID == 0) mPlayerPlace = static_cast<int>(i) + 1;
     aRows.push_back({{"rank", i + 1}, {"player", p.mPlayerID}, {"team", p.mTeam}, {"name", p.mName},
                      {"points", p.mPlayerPoints}, {"kills", p.mPlayerKillPoints}, {"deaths", p.mPlayerHitPoints}});

@@ -77,9 +77,9 @@ class UIManager : public Component, public ScoreBoard {
   /// Why the match ended ("eliminated", "time", "points"), for the event log; a caller may set it
   /// just before GameOver.
   std::string mEndReason;
-  /// The ranking of the last CalculateRank: profiles (owned by the roster), the human player's
-  /// 1-based place in it (0 before), and whether the leaderboard routine has finished.
-  std::vector<PlayerProfile*> mRanking;
+  /// The ranking of the last leaderboard: player ids, best first, the human player's 1-based place
+  /// in it (0 before), and whether the leaderboard routine has finished.
+  std::vector<int> mRanking;
   int mPlayerPlace = 0;
   bool mLeaderboardShown = false;
   /// Game time of the game over, seconds.

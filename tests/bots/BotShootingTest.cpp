@@ -46,7 +46,6 @@ TEST_F(BotShootingTest, TakesItsTablesAtStart) {
   EXPECT_EQ(s.mPlayerTeam, 0);
   EXPECT_EQ(s.mEnemyTeam, 1);
   EXPECT_EQ(BotOf(7).mShoot->mEnemyTeam, 0);
-  EXPECT_EQ(s.mOwnProfile, &P(3));
 }
 
 TEST_F(BotShootingTest, ThrowsNoSoonerThanTwoSecondsAfterTakingTheBall) {

@@ -146,8 +146,7 @@ TEST_F(TouchHandlerTest, NewTouchWhileOutPointsAtTheSeatInTheSideViewOnly) {
   }
 }
 
-TEST_F(TouchHandlerTest, TakesTheHumanPlayersProfileAndHeightWhenTheSceneStarts) {
-  EXPECT_EQ(mTouch->mPlayer, &P(0));
+TEST_F(TouchHandlerTest, TakesTheMovementTargetWhenTheSceneStarts) {
   EXPECT_EQ(mTouch->mPlayerMovementTarget.Get(), mMoveTarget);
   EXPECT_EQ(TouchHandler::mInstance.Get(), mTouch);
 }

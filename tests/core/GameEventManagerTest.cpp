@@ -36,7 +36,7 @@ TEST_F(GameEventManagerTest, ClaimingAndLeavingABallRaiseNothing) {
   EXPECT_EQ(aRaised, 0);
 }
 
-TEST_F(GameEventManagerTest, TakesTheRosterProfilesByIdAtStart) {
+TEST_F(GameEventManagerTest, RosterProfilesAreFoundById) {
   PlayerStats& aRoster = GetScene().CreateObject("Roster").AddComponent<PlayerStats>();
   aRoster.mPlayerProfiles.resize(3);
   aRoster.mPlayerProfiles[0].mPlayerID = 0;
@@ -45,10 +45,10 @@ TEST_F(GameEventManagerTest, TakesTheRosterProfilesByIdAtStart) {
   GameEventManager& aEvents = GetScene().CreateObject("Events").AddComponent<GameEventManager>();
   Frames(1);
   EXPECT_EQ(GameEventManager::mInstance.Get(), &aEvents);
-  ASSERT_EQ(aEvents.mPlayerProfiles, &aRoster.mPlayerProfileAccessor);
-  ASSERT_EQ(aEvents.mPlayerProfiles->size(), 3u);
-  EXPECT_EQ(aEvents.mPlayerProfiles->at(7), &aRoster.mPlayerProfiles[1]);
-  EXPECT_EQ(aEvents.mPlayerProfiles->at(4), &aRoster.mPlayerProfiles[2]);
+  EXPECT_EQ(PlayerStats::Find(7), &aRoster.mPlayerProfiles[1]);
+  EXPECT_EQ(PlayerStats::Find(4), &aRoster.mPlayerProfiles[2]);
+  EXPECT_EQ(PlayerStats::Find(5), nullptr);
+  EXPECT_EQ(PlayerStats::Profiles().size(), 3u);
 }
 
 }  // namespace

@@ -44,11 +44,7 @@ class UIManagerTest : public test::FlowFixture {
   void Points(std::initializer_list<std::pair<int, int>> pPoints) {
     for (auto [aId, aPoints] : pPoints) P(aId).mPlayerPoints = aPoints;
   }
-  std::vector<int> RankedIds() const {
-    std::vector<int> aIds;
-    for (const Profile* p : mUi->mRanking) aIds.push_back(p->mPlayerID);
-    return aIds;
-  }
+  std::vector<int> RankedIds() const { return mUi->mRanking; }
 };
 
 TEST_F(UIManagerTest, GameOverHidesTheCourtShowsTheWinnerAndPaysOncePerScene) {
