@@ -7,6 +7,7 @@
 #include "ball/BallManagement.h"
 #include "control/Tag_PlayerMovement.h"
 #include "control/TouchHandler.h"
+#include "core/CourtLayers.h"
 #include "core/GameEventManager.h"
 #include "core/PlayerCoordinator.h"
 #include "core/PlayerStats.h"
@@ -34,13 +35,6 @@ namespace {
 using PlayerProfile = PlayerStats::PlayerProfile;
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-
-PlayerProfile* FindProfile(int pPlayerId) {
-  PlayerStats* aRoster = PlayerStats::mInstance.Get();
-  if (!aRoster) return nullptr;
-  auto it = aRoster->mPlayerProfileAccessor.find(pPlayerId);
-  return it == aRoster->mPlayerProfileAccessor.end() ? nullptr : it->second;
-}
 
 /// Whether a player stands on the court (not on a seat beside it).
 bool InPlay(const PlayerProfile& pProfile) {
@@ -79,7 +73,7 @@ Autopilot& Autopilot::AddTo(Scene& pScene, int pSkill) {
 }
 
 void Autopilot::Start() {
-  if (const PlayerProfile* aMe = FindProfile(0))
+  if (const PlayerProfile* aMe = PlayerStats::Find(0))
     if (const SceneObject* aBody = aMe->mPlayer.Get()) mSide = aBody->GetTransform().Position().z > 0 ? 1.0f : -1.0f;
   mWanderTarget = {};
   LookAtTheCourt();
@@ -87,8 +81,8 @@ void Autopilot::Start() {
 
 void Autopilot::LookAtTheCourt() {
   const TouchHandler* aTouch = TouchHandler::mInstance.Get();
-  const uint32_t aFloorMask = static_cast<uint32_t>(aTouch ? aTouch->mMovementLayer : 0x80000);
-  const uint32_t aSurfaceMask = static_cast<uint32_t>(aTouch ? aTouch->mTouchLayer : 0x8000);
+  const uint32_t aFloorMask = static_cast<uint32_t>(aTouch ? aTouch->mMovementLayer : CourtLayers::Mask(CourtLayers::kMovementSurface));
+  const uint32_t aSurfaceMask = static_cast<uint32_t>(aTouch ? aTouch->mTouchLayer : CourtLayers::Mask(CourtLayers::kThrowSurface));
   mFloors.clear();
   mSurfaces.clear();
   for (const Collider* c : GetScene().FindComponents<Collider>()) {
@@ -105,7 +99,7 @@ void Autopilot::OnDisable() {
 }
 
 void Autopilot::Update() {
-  const PlayerProfile* aMe = FindProfile(0);
+  const PlayerProfile* aMe = PlayerStats::Find(0);
   const SceneObject* aBody = aMe ? aMe->mPlayer.Get() : nullptr;
   // A person waits while the game is paused.
   if (GameEventManager::mGamePaused) return;
@@ -188,7 +182,7 @@ bool Autopilot::Dodge(Vec3 pMe, int pTeam) {
       mJudged[i] = 0;
       continue;
     }
-    const PlayerProfile* aThrower = FindProfile(b.mHoldingPlayerIndex);
+    const PlayerProfile* aThrower = PlayerStats::Find(b.mHoldingPlayerIndex);
     if (aThrower && aThrower->mTeam == pTeam) continue;  // a team-mate's ball cannot hurt
     const SceneObject* aBall = b.mBallObject.Get();
     const RigidBody* aBallBody = b.mBallBody.Get();

@@ -30,10 +30,6 @@ Vec3 MoveTowards(Vec3 pCurrent, Vec3 pTarget, float pMaxDistance) {
   return pCurrent + aDelta * (pMaxDistance / aDistance);
 }
 
-void SetActive(const Ref<SceneObject>& pObject, bool pActive) {
-  if (SceneObject* o = pObject.Get()) o->SetActive(pActive);
-}
-
 void SetGravity(const Ref<RigidBody>& pBody, bool pOn) {
   if (RigidBody* b = pBody.Get()) b->SetUseGravity(pOn);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "core/CourtLayers.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
 #include "platform/runtime/Component.h"
@@ -43,8 +44,8 @@ class BotShooting : public Component {
   /// player id order.
   std::vector<int> mTeamIndices;
   std::vector<int> mEnemyIndices;
-  /// The line-of-fire test sees only the players' hit colliders (layer 17).
-  int mPlayerDamageLayerMask = 0x20000;
+  /// The line-of-fire test sees only the players' hit colliders.
+  int mPlayerDamageLayerMask = CourtLayers::Mask(CourtLayers::kPlayerDamage);
   int mPlayerTeam = 0;
   int mEnemyTeam = 0;
   /// The throwing routine in progress (stale once it has ended by itself).

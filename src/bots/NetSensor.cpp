@@ -19,9 +19,8 @@ VX_REGISTER_COMPONENT(NetSensor);
 
 namespace {
 
-constexpr int kRedTeam = 1;
-constexpr int kBlueTeam = 0;
-constexpr int kTrajectoryLayerMask = 0x10000;
+constexpr int kRedTeam = PlayerStats::kRedTeam;
+constexpr int kBlueTeam = PlayerStats::kBlueTeam;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ void NetSensor::Awake() {
 }
 
 void NetSensor::Start() {
-  mLayerMask = kTrajectoryLayerMask;
+  mLayerMask = CourtLayers::Mask(CourtLayers::kTrajectorySensor);
   PlayerStats* aRoster = PlayerStats::mInstance.Get();
   if (!aRoster) return;
   for (const auto& [aId, aProfile] : aRoster->mPlayerProfileAccessor) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "core/CourtLayers.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
 #include "platform/physics/RaycastHit.h"
@@ -32,8 +33,8 @@ class NetSensor : public Component {
   /// The first instance created; a later scene's instance takes over once it is gone.
   static inline Ref<NetSensor> mInstance;
 
-  /// The rays hit only the bots' trajectory sensors (layer 16); set at start.
-  int mLayerMask = 0x10000;
+  /// The rays hit only the bots' trajectory sensors ; set at start.
+  int mLayerMask = CourtLayers::Mask(CourtLayers::kTrajectorySensor);
   /// The traces, one entry per thrown ball in each of these five parallel lists: the release
   /// point, the unit throw direction, the throw's draw (0..99) against the bots' evasion chance,
   /// whether the ball was still lethal at the last pass, and the ball.

@@ -18,7 +18,7 @@ VX_REGISTER_COMPONENT(VX_BotMovement);
 
 namespace {
 
-constexpr int kRedTeam = 1;
+constexpr int kRedTeam = PlayerStats::kRedTeam;
 constexpr const char* kTrajectorySensorPath = "Sensors/TrajectorySensor";
 constexpr const char* kIdleClip = "idle@loop";
 constexpr const char* kRunClip = "run@loop";
@@ -28,12 +28,6 @@ constexpr float kDegreesPerRadian = 57.29578f;
 SceneObject* BallObjectOf(const BallProfile& pBall) {
   if (SceneObject* aObject = pBall.mBallObject.Get()) return aObject;
   return pBall.mMainBallObject.Get();
-}
-
-const char* StateName(VX_BotMovement::BotState pState) {
-  for (const auto& [aName, aValue] : EnumNames<VX_BotMovement::BotState>::kValues)
-    if (aValue == pState) return aName;
-  return "";
 }
 
 }  // namespace
@@ -273,7 +267,7 @@ void VX_BotMovement::SetBulletEvadeMode(BotState aMoveState, int pBallId) {
   }
   mPrevTime = mTimer;
   if (EventLog::IsOpen())
-    EventLog::Write("dodge", {{"bot", mPlayerId}, {"ball", pBallId}, {"direction", StateName(mMoveBotState)}});
+    EventLog::Write("dodge", {{"bot", mPlayerId}, {"ball", pBallId}, {"direction", EnumName(mMoveBotState)}});
 }
 
 void VX_BotMovement::MoveBot() {

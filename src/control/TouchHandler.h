@@ -3,6 +3,7 @@
 // marker there and asks ball play to throw the human player's ball at it; a new or moving touch on
 // the movement floor places the tap-to-move target. Touches that began on the interface (the
 // joystick, a button) are the interface's and never reach the court.
+#include "core/CourtLayers.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
 #include "platform/physics/RaycastHit.h"
@@ -40,11 +41,11 @@ class TouchHandler : public Component {
   float mPlayerHeight = 0;
   /// The last ray cast's result.
   RaycastHit hit;
-  /// Surfaces a throw tap can land on (layer 15) and the movement target can be placed on
-  /// (layer 19); mTestLayer (layer 16) is not used.
-  int mTouchLayer = 0x8000;
-  int mTestLayer = 0x10000;
-  int mMovementLayer = 0x80000;
+  /// Surfaces a throw tap can land on and the movement target can be placed on; mTestLayer is
+  /// not used.
+  int mTouchLayer = CourtLayers::Mask(CourtLayers::kThrowSurface);
+  int mTestLayer = CourtLayers::Mask(CourtLayers::kTrajectorySensor);
+  int mMovementLayer = CourtLayers::Mask(CourtLayers::kMovementSurface);
   /// Not used by the frame loop.
   bool mMovement = false;
   /// Mirror of the tap-to-move mode.

@@ -21,16 +21,12 @@ VX_REGISTER_COMPONENT(PlayerCoordinator);
 
 namespace {
 
-constexpr int kBlueTeam = 0;
-constexpr int kRedTeam = 1;
+constexpr int kBlueTeam = PlayerStats::kBlueTeam;
+constexpr int kRedTeam = PlayerStats::kRedTeam;
 constexpr const char* kFirstPlayKey = "FirstPlay";
 constexpr const char* kPlayerFXName = "PlayerFX";
 
 bool Contains(const std::vector<int>& pList, int pId) { return std::find(pList.begin(), pList.end(), pId) != pList.end(); }
-
-void SetActive(SceneObject* pObject, bool pActive) {
-  if (pObject) pObject->SetActive(pActive);
-}
 
 /// The human player's movement and its mover's collider go off while the player is out.
 void SwitchHumanControls(const Ref<Tag_PlayerMovement>& pMovement, bool pOn) {
@@ -156,7 +152,7 @@ void PlayerCoordinator::ResetTheGame() {
       aBall.mChasingPlayer = -1;
       aBall.mHolder = nullptr;
       aBall.mLethalMode = false;
-      SetActive(aBall.mDamageSphere.Get(), false);
+      SetActive(aBall.mDamageSphere, false);
       if (RigidBody* aBody = aBall.mBallBody.Get()) aBody->SetUseGravity(true);
       if (SceneObject* aMain = aBall.mMainBallObject.Get()) aMain->GetTransform().SetPosition(aBall.mOriginPosition);
       aBall.mBallHeld = false;
@@ -248,10 +244,10 @@ Routine PlayerCoordinator::FXRoutine(Ref<SceneObject> pEffect, int pPlayerId) {
   if (!aEffect) co_return;
   aEffect->SetActive(true);
   Ref<SceneObject> aPlayerFX = aEffect->Parent() ? aEffect->Parent()->FindChild(kPlayerFXName) : nullptr;
-  if (pPlayerId == 0) SetActive(aPlayerFX.Get(), true);
+  if (pPlayerId == 0) SetActive(aPlayerFX, true);
   co_await WaitSeconds(kSpawnFXSeconds);
-  SetActive(pEffect.Get(), false);
-  SetActive(aPlayerFX.Get(), false);
+  SetActive(pEffect, false);
+  SetActive(aPlayerFX, false);
 }
 
 void PlayerCoordinator::AccessTutSteps(int pStep) {

@@ -25,7 +25,6 @@ VX_REGISTER_COMPONENT(PlayerStats);
 
 namespace {
 
-constexpr int kRedTeam = 1;
 constexpr const char* kPlayerNameKey = "PlayerName";
 constexpr const char* kNameLabel = "Name";
 constexpr const char* kPointLabel = "Point";

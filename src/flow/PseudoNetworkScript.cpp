@@ -27,9 +27,6 @@ namespace {
 constexpr const char* kTopDownName = "TopDownUI";
 constexpr const char* kIdleClip = "idle@loop";
 
-void SetActive(const Ref<SceneObject>& pObject, bool pActive) {
-  if (SceneObject* o = pObject.Get()) o->SetActive(pActive);
-}
 }  // namespace
 
 void PseudoNetworkScript::DescribeFields(FieldTable<PseudoNetworkScript>& pTable) {

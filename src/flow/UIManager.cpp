@@ -51,16 +51,12 @@ namespace {
 using GameMode = GameModeHandler::GameMode;
 using SoundId = AudioManager::SoundId;
 
-constexpr int kBlue = 0;
-constexpr int kRed = 1;
+constexpr int kBlue = PlayerStats::kBlueTeam;
+constexpr int kRed = PlayerStats::kRedTeam;
 constexpr float kSignSeconds = 1.0f;
 constexpr float kBoardWait = 3.0f;
 constexpr float kRowSeconds = 0.3f;
 constexpr float kPulseSeconds = 0.5f;
-
-void SetActive(const Ref<SceneObject>& pObject, bool pActive) {
-  if (SceneObject* o = pObject.Get()) o->SetActive(pActive);
-}
 
 void SetLabel(const Ref<Text>& pLabel, const std::string& pText) {
   if (Text* t = pLabel.Get()) t->SetText(pText);
@@ -77,17 +73,8 @@ std::string TwoDecimals(float pValue) {
   return fmt::format("{:.2f}", pValue);
 }
 
-const char* ModeName(GameMode pMode) {
-  for (const auto& [aName, aValue] : EnumNames<GameMode>::kValues)
-    if (aValue == pMode) return aName;
-  return "";
-}
-
 PlayerStats::PlayerProfile* Human() {
-  PlayerStats* aRoster = PlayerStats::mInstance.Get();
-  if (!aRoster) return nullptr;
-  auto it = aRoster->mPlayerProfileAccessor.find(0);
-  return it == aRoster->mPlayerProfileAccessor.end() ? nullptr : it->second;
+  return PlayerStats::Find(PlayerStats::kHumanPlayerId);
 }
 
 void SetAnchoredY(const Ref<RectTransform>& pRect, float pY) {
@@ -199,7 +186,7 @@ void UIManager::GameOver(int pSide) {
   const PlayerProfile* aHuman = Human();
   const int aPoints = aHuman ? aHuman->mPlayerPoints : 0;
   if (AnalyticsManager* aAnalytics = AnalyticsManager::mInstance.Get()) {
-    aAnalytics->FinishAnalytics("GameMode", ModeName(GameModeHandler::mGameMode), aPoints, aStatus);
+    aAnalytics->FinishAnalytics("GameMode", EnumName(GameModeHandler::mGameMode), aPoints, aStatus);
     const BotDifficultySettings* aDifficulty = aRoster ? aRoster->mBotDifficultySetting.Get() : nullptr;
     const int aLevel = aDifficulty ? aDifficulty->mLastLevel : 0;
     aAnalytics->FinishAnalytics(std::string(AnalyticsManager::mBotLevel) + std::to_string(aLevel), "Played", aPoints, aStatus);

@@ -5,9 +5,7 @@
 namespace vx {
 
 BallProfile* BallPowerParentScript::FindBall(int pBallId) {
-  BallManagement* aBalls = BallManagement::mInstance.Get();
-  if (!aBalls || !aBalls->CheckList(pBallId)) return nullptr;
-  return &aBalls->mBallProfiles[static_cast<std::size_t>(pBallId)];
+  return BallTable::Find(pBallId);
 }
 
 void BallPowerParentScript::ApplyPlayerParticles(int pPlayerId) {

@@ -83,9 +83,7 @@ Routine FXManager::PointerRoutine(float pSeconds, std::string pText) {
   if (aMessageObject)
     if (TextLabel3D* aMessage = aMessageObject->GetComponent<TextLabel3D>()) aMessage->SetText(pText);
   Ref<SceneObject> aPlayer;
-  if (const PlayerStats* aRoster = PlayerStats::mInstance.Get())
-    if (auto it = aRoster->mPlayerProfileAccessor.find(0); it != aRoster->mPlayerProfileAccessor.end())
-      aPlayer = it->second->mPlayer;
+  if (const PlayerStats::PlayerProfile* aHuman = PlayerStats::Find(PlayerStats::kHumanPlayerId)) aPlayer = aHuman->mPlayer;
   Ref<SceneObject> aGroupRef = aGroup;
   Ref<SceneObject> aMessageRef = aMessageObject;
   float aTimer = 0;

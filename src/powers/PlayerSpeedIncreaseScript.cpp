@@ -10,11 +10,9 @@ namespace vx {
 VX_REGISTER_COMPONENT(PlayerSpeedIncreaseScript);
 
 void PlayerSpeedIncreaseScript::SetSpeed(int pPlayerId, float pSpeed) {
-  const PlayerStats* aRoster = PlayerStats::mInstance.Get();
-  if (!aRoster) return;
-  auto it = aRoster->mPlayerProfileAccessor.find(pPlayerId);
-  if (it == aRoster->mPlayerProfileAccessor.end()) return;
-  const PlayerStats::PlayerProfile& aProfile = *it->second;
+  const PlayerStats::PlayerProfile* aFound = PlayerStats::Find(pPlayerId);
+  if (!aFound) return;
+  const PlayerStats::PlayerProfile& aProfile = *aFound;
   if (VX_BotMovement* aBot = aProfile.mBotMovement.Get()) {
     aBot->mBotSpeed = pSpeed;
     return;

@@ -43,10 +43,8 @@ void PowerFX::HideTagged(SceneObject& pParent) {
 }
 
 SceneObject* PowerFX::PlayerObject(int pPlayerId) {
-  const PlayerStats* aRoster = PlayerStats::mInstance.Get();
-  if (!aRoster) return nullptr;
-  auto it = aRoster->mPlayerProfileAccessor.find(pPlayerId);
-  return it == aRoster->mPlayerProfileAccessor.end() ? nullptr : it->second->mPlayer.Get();
+  const PlayerStats::PlayerProfile* aProfile = PlayerStats::Find(pPlayerId);
+  return aProfile ? aProfile->mPlayer.Get() : nullptr;
 }
 
 }  // namespace vx

@@ -41,13 +41,6 @@ constexpr const char* kEarnMore = "Earn more powers!";
 constexpr int kLookAheadFrom = 2;
 constexpr int kLookAheadTo = 4;
 
-Profile* FindProfile(int pPlayerId) {
-  const PlayerStats* aRoster = PlayerStats::mInstance.Get();
-  if (!aRoster) return nullptr;
-  auto it = aRoster->mPlayerProfileAccessor.find(pPlayerId);
-  return it == aRoster->mPlayerProfileAccessor.end() ? nullptr : it->second;
-}
-
 template <class E>
 E DrawAndRemove(std::vector<E>& pList) {
   if (pList.empty()) return E::None;
@@ -169,7 +162,7 @@ void PowerHandler::InitializePlayerInfo() {
   if (mPowerButtonList.empty()) return;
   const PlayerStats* aRoster = PlayerStats::mInstance.Get();
   if (!aRoster || aRoster->mPlayerProfiles.empty()) return;
-  Profile* aProfile = FindProfile(aRoster->mPlayerProfiles.front().mPlayerID);
+  Profile* aProfile = PlayerStats::Find(aRoster->mPlayerProfiles.front().mPlayerID);
   if (!aProfile) return;
   std::vector<BallPowers> aBall;
   for (const auto& [aId, aPower] : mBallPowers)
@@ -203,7 +196,7 @@ void PowerHandler::ActivateSecondaryPlayerPowers(std::vector<PlayerPowers> pList
     SetLockPowerDisplay(kHuman, kFirstButton);
     return;
   }
-  Profile* aProfile = FindProfile(kHuman);
+  Profile* aProfile = PlayerStats::Find(kHuman);
   if (!aProfile) return;
   aProfile->mSecondaryPlayerPowerSelected = DrawAndRemove(pList);
   aProfile->mSecPlayerPowerCount = PlayerPrefHandler::GetPrefInt(CountKey(aProfile->mSecondaryPlayerPowerSelected));
@@ -217,7 +210,7 @@ void PowerHandler::ActivateSecondaryBallPowers(std::vector<BallPowers> pList) {
     SetLockPowerDisplay(kHuman, kSecondButton);
     return;
   }
-  Profile* aProfile = FindProfile(kHuman);
+  Profile* aProfile = PlayerStats::Find(kHuman);
   if (!aProfile) return;
   aProfile->mSecondaryBallPowerSelected = DrawAndRemove(pList);
   aProfile->mSecBallPowerCount = PlayerPrefHandler::GetPrefInt(CountKey(aProfile->mSecondaryBallPowerSelected));
@@ -249,7 +242,7 @@ void PowerHandler::SetFirstButtonFunction(int pPlayerId, bool pSecondaryPower) {
   if (mFirstButtonSet) return;
   BindButton(kFirstButton, pSecondaryPower ? &PowerHandler::ActivateSecondaryPlayerPower : &PowerHandler::ActivateBallPower,
              pPlayerId);
-  if (const Profile* aProfile = FindProfile(pPlayerId)) {
+  if (const Profile* aProfile = PlayerStats::Find(pPlayerId)) {
     if (pSecondaryPower) mPlayerProfileButton = aProfile->mPlayerPowersSelected;
     else mBallProfileButton = aProfile->mBallPowerSelected;
   }
@@ -260,7 +253,7 @@ void PowerHandler::SetSecondButtonFunction(int pPlayerId, bool pSecondaryPower) 
   if (mSecondButtonSet) return;
   BindButton(kSecondButton, pSecondaryPower ? &PowerHandler::ActivateSecondaryBallPower : &PowerHandler::ActivatePlayerPower,
              pPlayerId);
-  if (const Profile* aProfile = FindProfile(pPlayerId)) {
+  if (const Profile* aProfile = PlayerStats::Find(pPlayerId)) {
     if (pSecondaryPower) mBallProfileButton = aProfile->mBallPowerSelected;
     else mPlayerProfileButton = aProfile->mPlayerPowersSelected;
   }
@@ -334,7 +327,7 @@ void PowerHandler::ActivateSecondaryBallPower(int pPlayerId) { Activate(pPlayerI
 void PowerHandler::ActivateSecondaryPlayerPower(int pPlayerId) { Activate(pPlayerId, PowerType::PlayerPower, true); }
 
 void PowerHandler::Activate(int pPlayerId, PowerType pKind, bool pSecondary) {
-  Profile* p = FindProfile(pPlayerId);
+  Profile* p = PlayerStats::Find(pPlayerId);
   if (!p) return;
   const bool aBallKind = pKind == PowerType::BallPower;
   int& aCount = aBallKind ? (pSecondary ? p->mSecBallPowerCount : p->mBallPowerCount)
@@ -382,10 +375,9 @@ void PowerHandler::UseBallPower(int pBallId, BallPowers pBallPower) {
 }
 
 void PowerHandler::DiffuseBallPower(int pBallId) {
-  const BallManagement* aBalls = BallManagement::mInstance.Get();
-  if (!aBalls || !aBalls->CheckList(pBallId)) return;
-  if (BallPowerParentScript* aPower = GetBallPower(aBalls->mBallProfiles[static_cast<std::size_t>(pBallId)].mAffectedPower))
-    aPower->DiffuseBallPower(pBallId);
+  const BallProfile* aBall = BallTable::Find(pBallId);
+  if (!aBall) return;
+  if (BallPowerParentScript* aPower = GetBallPower(aBall->mAffectedPower)) aPower->DiffuseBallPower(pBallId);
 }
 
 // ---- active periods ----
@@ -403,10 +395,10 @@ void PowerHandler::EndPlayerPower(int pPlayerId, PlayerPowers pPlayerPower) {
 // Each period ends its own kind only: ending the other kind's marker as well would leave that
 // power's effect on (a shield that never drops, a boost that never ends).
 Routine PowerHandler::BallPowerCoolDown(int pPlayerId, float pSeconds) {
-  if (const Profile* p = FindProfile(pPlayerId))
+  if (const Profile* p = PlayerStats::Find(pPlayerId))
     if (BallPowerParentScript* aPower = GetBallPower(p->mBallPowersActivated)) aPower->ApplyPlayerParticles(pPlayerId);
   co_await WaitSeconds(pSeconds);
-  Profile* p = FindProfile(pPlayerId);
+  Profile* p = PlayerStats::Find(pPlayerId);
   if (!p) co_return;
   const BallPowers aEnded = p->mBallPowersActivated;
   if (BallPowerParentScript* aPower = GetBallPower(aEnded)) aPower->DiffusePlayerParticles(pPlayerId);
@@ -415,10 +407,10 @@ Routine PowerHandler::BallPowerCoolDown(int pPlayerId, float pSeconds) {
 }
 
 Routine PowerHandler::PlayerPowerCoolDown(int pPlayerId, float pSeconds) {
-  if (const Profile* p = FindProfile(pPlayerId))
+  if (const Profile* p = PlayerStats::Find(pPlayerId))
     if (PlayerPowerParentScript* aPower = GetPlayerPower(p->mPlayerPowersActivated)) aPower->ApplyPlayerParticles(pPlayerId);
   co_await WaitSeconds(pSeconds);
-  Profile* p = FindProfile(pPlayerId);
+  Profile* p = PlayerStats::Find(pPlayerId);
   if (!p) co_return;
   const PlayerPowers aEnded = p->mPlayerPowersActivated;
   if (PlayerPowerParentScript* aPower = GetPlayerPower(aEnded)) {

@@ -21,14 +21,14 @@ void ShieldShell::OnTriggerStay(Collider& pOther) { Block(pOther); }
 
 void ShieldShell::Block(Collider& pOther) {
   const BallColliderHandler* aHandler = BallColliderHandler::Of(pOther);
-  BallManagement* aBalls = BallManagement::mInstance.Get();
+  BallProfile* aFound = aHandler ? BallTable::Find(aHandler->mBallId) : nullptr;
   const PlayerProperties* aWearer = GetObject().GetComponentInParent<PlayerProperties>();
-  if (!aHandler || !aBalls || !aWearer || !aBalls->CheckList(aHandler->mBallId)) return;
-  BallProfile& aBall = aBalls->mBallProfiles[static_cast<std::size_t>(aHandler->mBallId)];
+  if (!aFound || !aWearer) return;
+  BallProfile& aBall = *aFound;
   const int aThrower = aBall.mHoldingPlayerIndex;
   // The same test the damage sensor makes for a hit.
   if (!aBall.mLethalMode || aBall.mLethalTeam != aWearer->mTeamId || aThrower == aWearer->mPlayerId) return;
-  aBalls->DeactivateBall(aBall, aThrower);
+  if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->DeactivateBall(aBall, aThrower);
   ++mBlocked;
   Vec3 aAt = GetObject().GetTransform().Position();
   if (RigidBody* aBody = aBall.mBallBody.Get()) {

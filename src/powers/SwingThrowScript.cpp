@@ -37,10 +37,9 @@ void SwingThrowScript::UseBallPower(int pBallId) {
   const BallProfile* aBall = FindBall(pBallId);
   if (!aBall) return;
   float aTeamFactor = -1;
-  if (const PlayerStats* aRoster = PlayerStats::mInstance.Get())
-    if (auto it = aRoster->mPlayerProfileAccessor.find(aBall->mHoldingPlayerIndex);
-        aBall->mHoldingPlayerIndex >= 0 && it != aRoster->mPlayerProfileAccessor.end() && it->second->mTeam != kBlueTeam)
-      aTeamFactor = 1;
+  if (const PlayerStats::PlayerProfile* aThrower = PlayerStats::Find(aBall->mHoldingPlayerIndex);
+      aThrower && aThrower->mTeam != kBlueTeam)
+    aTeamFactor = 1;
   if (SceneObject* aObject = aBall->mBallObject.Get()) {
     ConstantForce* aForce = aObject->GetComponent<ConstantForce>();
     if (!aForce) aForce = &aObject->AddComponent<ConstantForce>();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Ref.h"
 #include "platform/runtime/Transform.h"
 
 namespace vx {
@@ -133,6 +134,11 @@ class SceneObject {
   std::vector<std::unique_ptr<SceneObject>> mChildren;
   std::vector<std::unique_ptr<Component>> mComponents;
 };
+
+/// Switches the linked object on or off; a link to nothing is left alone.
+inline void SetActive(const Ref<SceneObject>& pObject, bool pActive) {
+  if (SceneObject* aObject = pObject.Get()) aObject->SetActive(pActive);
+}
 
 }  // namespace vx
 
