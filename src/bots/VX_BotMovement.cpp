@@ -22,7 +22,6 @@ constexpr int kRedTeam = PlayerStats::kRedTeam;
 constexpr const char* kTrajectorySensorPath = "Sensors/TrajectorySensor";
 constexpr const char* kIdleClip = "idle@loop";
 constexpr const char* kRunClip = "run@loop";
-constexpr float kDegreesPerRadian = 57.29578f;
 
 /// The moving ball body (the main object when the ball names no other).
 SceneObject* BallObjectOf(const BallProfile& pBall) {
@@ -296,7 +295,7 @@ void VX_BotMovement::AnimationController(Vec3 pTarget) {
   const SceneObject* aBot = mBotPlayer.Get();
   if (!aClips || !aBot) return;
   const Vec3 aDelta = pTarget - aBot->GetTransform().Position();
-  const float aAngle = std::atan2(aDelta.x, aDelta.z) * kDegreesPerRadian;
+  const float aAngle = std::atan2(aDelta.x, aDelta.z) * kRadToDeg;
   aClips->GetObject().GetTransform().SetRotation(Quat::AngleAxis(aAngle, Vec3::Up()));
 }
 

@@ -16,7 +16,6 @@ VX_REGISTER_COMPONENT(Tag_PlayerMovement);
 
 namespace {
 /// Degrees per radian, as the facing rule gives it.
-constexpr float kFacingDegrees = 57.29578f;
 /// Axis values below this count as a resting stick.
 constexpr float kAxisEpsilon = 1e-5f;
 }  // namespace
@@ -95,7 +94,7 @@ void Tag_PlayerMovement::TapMovePlayer() {
 void Tag_PlayerMovement::AnimationController(Vec3 pMovement) {
   SceneObject* aCharacter = mCharacter.Get();
   if (!aCharacter) return;
-  aCharacter->GetTransform().SetRotation(Quat::Euler({0, std::atan2(pMovement.x, pMovement.z) * kFacingDegrees, 0}));
+  aCharacter->GetTransform().SetRotation(Quat::Euler({0, std::atan2(pMovement.x, pMovement.z) * kRadToDeg, 0}));
 }
 
 Routine Tag_PlayerMovement::CheckForStep() {

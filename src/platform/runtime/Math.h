@@ -7,8 +7,9 @@
 
 namespace vx {
 
-inline constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+// Computed in double and rounded once, so each is the float nearest the true factor.
+inline constexpr float kDegToRad = static_cast<float>(std::numbers::pi / 180.0);
+inline constexpr float kRadToDeg = static_cast<float>(180.0 / std::numbers::pi);
 
 struct Vec2 {
   float x = 0, y = 0;
