@@ -8,6 +8,7 @@
 #include "core/GameModeHandler.h"
 #include "core/Hook.h"
 #include "core/PlayerCoordinator.h"
+#include "core/Wiring.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -96,7 +97,10 @@ void PlayerColliderManager::HoldBall(int pPlayerId, Collider& pCollider) {
   aPlayer->mHeldBall = aBall;
   aPlayer->mChasingBallId = -1;
   CheckForOtherHolders(aBall->mBallID, pPlayerId);
-  if (BallManagement* aBalls = BallManagement::mInstance.Get()) aBalls->StartHoldingBall(aBall->mBallID, pPlayerId);
+  if (BallManagement* aBalls = BallManagement::mInstance.Get())
+    aBalls->StartHoldingBall(aBall->mBallID, pPlayerId);
+  else
+    ReportMissing(*this, "BallManagement in the scene", "a ball taken is not carried");
   if (pPlayerId == PlayerStats::kHumanPlayerId) return;
   if (BotOrders* aBots = Hook<BotOrders>::Get()) aBots->BotTookBall(pPlayerId);
 }
@@ -137,6 +141,8 @@ void PlayerColliderManager::ThrowPlayerBall(int pPlayerId, Vec3 pThrowDirection,
   }
   if (BallManagement* aBalls = BallManagement::mInstance.Get())
     aBalls->ThrowBall(aBallId, aDirection, aPlayer->mBallPowersActivated);
+  else
+    ReportMissing(*this, "BallManagement in the scene", "throws launch nothing");
 }
 
 void PlayerColliderManager::HandleDamage(int pPlayerId, const Collision& pCollision) {
@@ -209,6 +215,8 @@ void PlayerColliderManager::HitPlayerProcedures(int pPlayerId, PlayerProfile& aH
   if (BotOrders* aBots = Hook<BotOrders>::Get()) aBots->StopBotThrow(pPlayerId);
   if (PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get())
     aCoordinator->OnPlayerOut(pPlayerId, aHitPlayerProfile.mTeam);
+  else
+    ReportMissing(*this, "PlayerCoordinator in the scene", "hit players are not sent out");
   aHitPlayerProfile.mPlayerHolder = false;
   aHitPlayerProfile.mPlayerHolding = false;
   aHitPlayerProfile.mHeldBall = nullptr;

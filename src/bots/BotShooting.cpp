@@ -9,6 +9,7 @@
 #include "ball/PlayerCollisionHandler.h"
 #include "core/PlayerCoordinator.h"
 #include "core/PlayerProperties.h"
+#include "core/Wiring.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -78,7 +79,10 @@ Routine BotShooting::ShootWithDelay() {
 
 BotShooting::Attempt BotShooting::AttemptThrow(int pTargetTeam, bool pAimed, Vec3 pMissPoint) {
   const PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get();
-  if (!aCoordinator) return Attempt::NobodyLeft;
+  if (!aCoordinator) {
+    ReportMissing(*this, "PlayerCoordinator in the scene", "bots find nobody to throw at");
+    return Attempt::NobodyLeft;
+  }
   // A seated bot does not throw (its ball was dropped when it went out).
   if (mPlayerProperty && aCoordinator->IsOut(mPlayerProperty->mPlayerId)) return Attempt::NobodyLeft;
   const auto aTeam = aCoordinator->mActiveMembers.find(pTargetTeam);
@@ -117,6 +121,8 @@ BotShooting::Attempt BotShooting::AttemptThrow(int pTargetTeam, bool pAimed, Vec
                                   {"point", {aAimPoint.x, aAimPoint.y, aAimPoint.z}}});
   if (PlayerColliderManager* aDispatch = PlayerColliderManager::mInstance.Get())
     aDispatch->ThrowPlayerBall(aOwnId, aDirection, aAimPoint);
+  else
+    ReportMissing(*this, "PlayerColliderManager in the scene", "bots throw nothing");
   return Attempt::Thrown;
 }
 

@@ -3,6 +3,7 @@
 #include "ball/PlayerColliderManager.h"
 #include "control/InputManager.h"
 #include "control/Tag_PlayerMovement.h"
+#include "core/Wiring.h"
 #include "platform/input/Input.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/Physics.h"
@@ -70,7 +71,12 @@ void TouchHandler::TargetPosition(Vec2 pScreen) {
   const Vec3 aAim{hit.mPoint.x, kMarkerHeight, hit.mPoint.z};
   if (SceneObject* aMarker = mTarget.Get()) aMarker->GetTransform().SetPosition(aAim);
   const Vec3 aDirection = (aAim - PlayerPosition()).Normalized();
-  if (PlayerColliderManager* aDispatch = PlayerColliderManager::mInstance.Get()) aDispatch->ThrowPlayerBall(0, aDirection, aAim);
+  PlayerColliderManager* aDispatch = PlayerColliderManager::mInstance.Get();
+  if (!aDispatch) {
+    ReportMissing(*this, "PlayerColliderManager in the scene", "taps throw nothing");
+    return;
+  }
+  aDispatch->ThrowPlayerBall(PlayerStats::kHumanPlayerId, aDirection, aAim);
 }
 
 void TouchHandler::MovementPosition(Vec2 pScreen) {
