@@ -52,6 +52,7 @@ void BallManagement::DescribeFields(FieldTable<BallManagement>& pTable) {
 
 void BallManagement::Awake() {
   if (!mInstance) mInstance = this;
+  Hook<BallRules>::Offer(*this);
   BallTable::Attach(*this, [](Component& pOwner) -> std::vector<BallProfile>& {
     return static_cast<BallManagement&>(pOwner).mBallProfiles;
   });

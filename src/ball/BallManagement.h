@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/BallProfile.h"
+#include "core/MatchHooks.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
 #include "platform/runtime/Component.h"
@@ -19,7 +20,7 @@ class Collider;
 class RigidBody;
 struct Collision;
 
-class BallManagement : public Component {
+class BallManagement : public Component, public BallRules {
  public:
   using BallProfile = vx::BallProfile;
   using PlayerProfile = PlayerStats::PlayerProfile;
@@ -73,7 +74,7 @@ class BallManagement : public Component {
   void HandleDamage(int pBallId, int pPlayerId);
   /// The player's held ball falls free (mLethalTeam and the power marker are kept). pBallId is
   /// not used; the caller clears the player's own holding fields.
-  void DropBall(int pPlayerId, int pBallId);
+  void DropBall(int pPlayerId, int pBallId) override;
   /// Makes a thrown ball harmless.
   void DeactivateBall(BallProfile& aBallProfile, int aPlayerIndex);
   /// A thrown ball struck something that is not a hit: harmless, with the diffuse sound and the hit
@@ -81,7 +82,7 @@ class BallManagement : public Component {
   void MakeHarmless(int pBallId, const Collision& pCollision);
   /// The player went out: balls drawn to it stop where they are, and balls its bot was running for
   /// may be chased by others.
-  void ReleasePlayersBalls(int pPlayerId);
+  void ReleasePlayersBalls(int pPlayerId) override;
 
   /// Brings back into play every ball that left the court or got stuck in flight. Every frame.
   void KeepBallsInPlay();

@@ -28,7 +28,14 @@ void SendBotTo(int pBotId, bool pAttack) {
 
 }  // namespace
 
-void BotBallOrders::Offer() { Hook<BotOrders>::OfferForProgram(sOrders); }
+void BotBallOrders::Offer() {
+  Hook<BotOrders>::OfferForProgram(sOrders);
+  Hook<BotSwitch>::OfferForProgram(sOrders);
+}
+
+void BotBallOrders::SetBotRunning(const Ref<VX_BotMovement>& pMovement, bool pOn) {
+  if (VX_BotMovement* aMovement = pMovement.Get()) aMovement->SetEnabled(pOn);
+}
 
 void BotBallOrders::BotTookBall(int pBotId) {
   const PlayerStats::PlayerProfile* aBot = PlayerStats::Find(pBotId);

@@ -1,5 +1,7 @@
 #include "bots/BotPowerUse.h"
 
+#include "core/Hook.h"
+#include "core/MatchHooks.h"
 #include "core/PlayerCoordinator.h"
 #include "core/PlayerProperties.h"
 #include "platform/io/ComponentRegistry.h"
@@ -44,7 +46,8 @@ void BotPowerUse::ActionRoutineInitializer() {
 Routine BotPowerUse::ActionCoroutine() {
   while (true) {
     co_await WaitSeconds(mWaitTime);
-    if (!mPlayerOut && !(sMatchOver && sMatchOver())) UsePower();
+    const MatchScreens* aScreens = Hook<MatchScreens>::Get();
+    if (!mPlayerOut && !(aScreens && aScreens->IsGameOver())) UsePower();
   }
 }
 

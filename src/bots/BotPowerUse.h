@@ -18,10 +18,6 @@ class BotPowerUse : public Component {
   /// subscribes while it is active.
   using PowerRequest = void(int pPlayerId, bool pPlayerPower);
   static inline EventOf<PowerRequest> OnPowerRequest;
-  /// Whether the match is over; match flow registers it when its scene starts (none: never over).
-  using MatchOver = bool();
-  static inline MatchOver* sMatchOver = nullptr;
-
   /// Chances in ten of a player power rather than a ball power.
   static constexpr int kPlayerPowerShare = 6;
   /// The shortest interval between tries, seconds.

@@ -1,10 +1,11 @@
 #include "core/GameModeHandler.h"
 
-#include "flow/UIManager.h"
+#include "core/Hook.h"
+#include "core/MatchHooks.h"
+#include "core/PlayerStats.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
-#include "services/TutorialManager.h"
 
 namespace vx {
 
@@ -28,8 +29,8 @@ void GameModeHandler::OnDestroy() {
 
 bool GameModeHandler::GetRespawnCondition() {
   if (mGameMode == GameMode::LeagueMode) return false;
-  const UIManager* aUi = UIManager::mInstance.Get();
-  return !(aUi && aUi->mGameOver);
+  const MatchScreens* aScreens = Hook<MatchScreens>::Get();
+  return !(aScreens && aScreens->IsGameOver());
 }
 
 int GameModeHandler::OneVOneWinner(int pBluePoints, int pRedPoints) {
@@ -39,15 +40,15 @@ int GameModeHandler::OneVOneWinner(int pBluePoints, int pRedPoints) {
 
 void GameModeHandler::GetGameOverfor1v1() {
   if (mGameMode != GameMode::OneVOneMode) return;
-  UIManager* aUi = UIManager::mInstance.Get();
-  if (!aUi) return;
-  const int aWinner = OneVOneWinner(aUi->mBluePointsValue, aUi->mRedPointsValue);
-  if (aWinner >= 0) aUi->GameOver(aWinner);
+  MatchScreens* aScreens = Hook<MatchScreens>::Get();
+  if (!aScreens) return;
+  const int aWinner = OneVOneWinner(aScreens->TeamPoints(PlayerStats::kBlueTeam), aScreens->TeamPoints(PlayerStats::kRedTeam));
+  if (aWinner >= 0) aScreens->GameOver(aWinner);
 }
 
 void GameModeHandler::OnSceneLoaded(int pBuildIndex) {
   if (!mPowerUseTutorialActivate || pBuildIndex != kPracticeBuildIndex) return;
-  if (TutorialManager* aTutorial = TutorialManager::mInstance.Get()) aTutorial->PowerUseTutSteps(1);
+  if (TutorialSteps* aTutorial = Hook<TutorialSteps>::Get()) aTutorial->PowerUseTutSteps(1);
 }
 
 }  // namespace vx

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include "ball/BallManagement.h"
-#include "bots/VX_BotMovement.h"
-#include "control/Tag_PlayerMovement.h"
-#include "control/TouchHandler.h"
 #include "core/GameModeHandler.h"
-#include "flow/UIManager.h"
+#include "core/Hook.h"
+#include "core/MatchHooks.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/RigidBody.h"
 #include "progression/PlayerPrefHandler.h"
 #include "services/EventLog.h"
-#include "services/TutorialManager.h"
 
 namespace vx {
 
@@ -28,16 +24,13 @@ constexpr const char* kPlayerFXName = "PlayerFX";
 
 bool Contains(const std::vector<int>& pList, int pId) { return std::find(pList.begin(), pList.end(), pId) != pList.end(); }
 
-/// The human player's movement and its mover's collider go off while the player is out.
+/// The human player's movement, its mover's collider and throw taps go off while it is out.
 void SwitchHumanControls(const Ref<Tag_PlayerMovement>& pMovement, bool pOn) {
-  Tag_PlayerMovement* aMovement = pMovement.Get();
-  if (!aMovement) return;
-  if (CharacterMover* aMover = aMovement->mController.Get()) aMover->SetEnabled(pOn);
-  aMovement->SetEnabled(pOn);
+  if (HumanControls* aControls = Hook<HumanControls>::Get()) aControls->SetHumanControls(pMovement, pOn);
 }
 
-void SetPlayerOut(bool pOut) {
-  if (TouchHandler* aTouch = TouchHandler::mInstance.Get()) aTouch->mPlayerOut = pOut;
+void SwitchBot(const Ref<VX_BotMovement>& pMovement, bool pOn) {
+  if (BotSwitch* aBots = Hook<BotSwitch>::Get()) aBots->SetBotRunning(pMovement, pOn);
 }
 
 }  // namespace
@@ -90,7 +83,7 @@ PlayerCoordinator::PlayerProfile* PlayerCoordinator::FindPlayer(int pPlayerId) c
 
 void PlayerCoordinator::OnPlayerOut(int pPlayerId, int pTeamId) {
   if (OnOut.HandlerCount() == 0) return;
-  if (BallManagement* aBalls = BallManagement::mInstance.Get()) {
+  if (BallRules* aBalls = Hook<BallRules>::Get()) {
     if (const PlayerProfile* aPlayer = FindPlayer(pPlayerId); aPlayer && aPlayer->mHeldBall)
       aBalls->DropBall(pPlayerId, aPlayer->mHeldBall->mBallID);
     // A ball drawn to the seat, or kept for a bot that no longer runs, would be out of reach.
@@ -105,7 +98,7 @@ void PlayerCoordinator::OnPlayerOut(int pPlayerId, int pTeamId) {
     auto it = mActiveMembers.find(aTeam);
     if (it == mActiveMembers.end() || !it->second.empty()) continue;
     EventLog::Write("round_over", {{"winner", aWinner}});
-    if (UIManager* aUi = UIManager::mInstance.Get()) aUi->RoundOver(aWinner);
+    if (MatchScreens* aScreens = Hook<MatchScreens>::Get()) aScreens->RoundOver(aWinner);
     return;
   }
   InPlayer(pTeamId == kRedTeam ? kBlueTeam : kRedTeam);
@@ -143,20 +136,19 @@ void PlayerCoordinator::ReSpawnAllPlayers() {
 }
 
 void PlayerCoordinator::ResetTheGame() {
-  if (BallManagement* aBalls = BallManagement::mInstance.Get()) {
-    for (BallProfile& aBall : aBalls->mBallProfiles) {
-      if (aBall.mHoldingPlayerIndex >= 0) aBalls->DropBall(aBall.mHoldingPlayerIndex, aBall.mBallID);
-      // Velocity and a running attraction are left as they are.
-      aBall.mHoldingPlayerIndex = -1;
-      aBall.mLethalTeam = -1;
-      aBall.mChasingPlayer = -1;
-      aBall.mHolder = nullptr;
-      aBall.mLethalMode = false;
-      SetActive(aBall.mDamageSphere, false);
-      if (RigidBody* aBody = aBall.mBallBody.Get()) aBody->SetUseGravity(true);
-      if (SceneObject* aMain = aBall.mMainBallObject.Get()) aMain->GetTransform().SetPosition(aBall.mOriginPosition);
-      aBall.mBallHeld = false;
-    }
+  BallRules* aRules = Hook<BallRules>::Get();
+  for (BallProfile& aBall : BallTable::All()) {
+    if (aBall.mHoldingPlayerIndex >= 0 && aRules) aRules->DropBall(aBall.mHoldingPlayerIndex, aBall.mBallID);
+    // Velocity and a running attraction are left as they are.
+    aBall.mHoldingPlayerIndex = -1;
+    aBall.mLethalTeam = -1;
+    aBall.mChasingPlayer = -1;
+    aBall.mHolder = nullptr;
+    aBall.mLethalMode = false;
+    SetActive(aBall.mDamageSphere, false);
+    if (RigidBody* aBody = aBall.mBallBody.Get()) aBody->SetUseGravity(true);
+    if (SceneObject* aMain = aBall.mMainBallObject.Get()) aMain->GetTransform().SetPosition(aBall.mOriginPosition);
+    aBall.mBallHeld = false;
   }
   for (PlayerProfile& aPlayer : PlayerStats::Profiles()) {
     aPlayer.mHeldBall = nullptr;
@@ -173,10 +165,9 @@ void PlayerCoordinator::OutThePlayer(int pPlayerId, int pTeamId) {
   PlayerProfile* aPlayer = FindPlayer(pPlayerId);
   if (!aPlayer) return;
   if (pPlayerId != 0) {
-    if (VX_BotMovement* aMovement = aPlayer->mBotMovement.Get()) aMovement->SetEnabled(false);
+    SwitchBot(aPlayer->mBotMovement, false);
   } else {
     SwitchHumanControls(aPlayer->mPlayerMovement, false);
-    SetPlayerOut(true);
   }
   MovePlayerToOutSeat(pPlayerId, pTeamId);
 }
@@ -204,7 +195,7 @@ void PlayerCoordinator::InSpawnPlayer(int pPlayerId, int pTeamId) {
   PlayerProfile* aPlayer = FindPlayer(pPlayerId);
   if (!aPlayer) return;
   if (pPlayerId != 0)
-    if (VX_BotMovement* aMovement = aPlayer->mBotMovement.Get()) aMovement->SetEnabled(true);
+    SwitchBot(aPlayer->mBotMovement, true);
   GetPlayerInArena(pPlayerId, pTeamId, aPlayer->mPlayer, aPlayer->mPlayerMovement);
 }
 
@@ -224,10 +215,7 @@ void PlayerCoordinator::GetPlayerInArena(int pPlayerId, int pTeamId, Ref<SceneOb
     }
     if (aPoint->ChildCount() > 0) mFxRoutine = StartRoutine(FXRoutine(aPoint->GetChild(0), pPlayerId));
   }
-  if (pMovement) {
-    SwitchHumanControls(pMovement, true);
-    SetPlayerOut(false);
-  }
+  if (pPlayerId == PlayerStats::kHumanPlayerId) SwitchHumanControls(pMovement, true);
   aNext += 1;
   for (std::map<int, int>* aSeats : {&mBlueOutSeatInfo, &mRedOutSeatInfo}) {
     for (auto& [aSeat, aHolder] : *aSeats) {
@@ -252,7 +240,7 @@ Routine PlayerCoordinator::FXRoutine(Ref<SceneObject> pEffect, int pPlayerId) {
 
 void PlayerCoordinator::AccessTutSteps(int pStep) {
   if (!mPractice) return;
-  TutorialManager* aTutorial = TutorialManager::mInstance.Get();
+  TutorialSteps* aTutorial = Hook<TutorialSteps>::Get();
   if (!aTutorial) return;
   const GameModeHandler* aModes = GameModeHandler::mInstance.Get();
   if (!FirstPlayDue() && !(aModes && aModes->mPowerUseTutorialActivate)) return;

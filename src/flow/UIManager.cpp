@@ -131,10 +131,7 @@ void UIManager::DescribeFields(FieldTable<UIManager>& pTable) {
 void UIManager::Awake() {
   if (!mInstance) mInstance = this;
   Hook<ScoreBoard>::Offer(*this);
-  BotPowerUse::sMatchOver = [] {
-    const UIManager* aUi = mInstance.Get();
-    return aUi && aUi->mGameOver;
-  };
+  Hook<MatchScreens>::Offer(*this);
 }
 
 void UIManager::Start() {

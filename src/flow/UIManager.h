@@ -8,6 +8,7 @@
 
 #include "ball/BallPlayHooks.h"
 #include "core/GameModeHandler.h"
+#include "core/MatchHooks.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
 #include "platform/render/Texture.h"
@@ -20,7 +21,7 @@ class Camera;
 class RectTransform;
 class Text;
 
-class UIManager : public Component, public ScoreBoard {
+class UIManager : public Component, public ScoreBoard, public MatchScreens {
  public:
   using PlayerProfile = PlayerStats::PlayerProfile;
 
@@ -116,9 +117,11 @@ class UIManager : public Component, public ScoreBoard {
 
   // ---- The end of a match ----
   /// A team has nobody left in play; pSide (0 Blue, 1 Red) wins unless out players come back.
-  void RoundOver(int pSide);
+  void RoundOver(int pSide) override;
   /// Ends the match with winning team pSide; a second call in the same scene does nothing.
-  void GameOver(int pSide);
+  void GameOver(int pSide) override;
+  bool IsGameOver() const override { return mGameOver; }
+  int TeamPoints(int pTeam) const override { return pTeam == PlayerStats::kRedTeam ? mRedPointsValue : mBluePointsValue; }
   /// Pays the human player's coins of the match into the persisted balance and returns them.
   int HandleRewards(bool pVictory);
   /// Ranks every profile by points (stable: ties keep the roster's order) and fills the rows under

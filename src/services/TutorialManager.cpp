@@ -1,5 +1,6 @@
 #include "services/TutorialManager.h"
 
+#include "core/Hook.h"
 #include "platform/io/ComponentRegistry.h"
 
 namespace vx {
@@ -8,6 +9,7 @@ VX_REGISTER_COMPONENT(TutorialManager);
 
 void TutorialManager::Awake() {
   if (!mInstance) mInstance = this;
+  Hook<TutorialSteps>::Offer(*this);
 }
 
 void TutorialManager::InitialTutSteps(int /*pStep*/) {}
