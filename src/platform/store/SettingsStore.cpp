@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <system_error>
+#include <thread>
 
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/DataFolder.h"
@@ -17,6 +19,8 @@ namespace {
 
 // How long a write waits for a second copy of the game that holds the write lock.
 constexpr int kBusyTimeoutMs = 5000;
+/// Pause between two tries to open a store another copy holds locked.
+constexpr int kOpenRetryMs = 10;
 
 // The stored type tag of a value; floats are kept as their 32-bit pattern so that every value,
 // infinities and negative zero included, reads back bit for bit.
@@ -92,6 +96,14 @@ class SettingsStore::Impl {
   void Open() {
     std::string aReason;
     OpenResult aResult = TryOpen(mPath.string(), aReason);
+    // Another copy of the game opening the same store at the same moment holds its locks briefly
+    // (setting the journal mode does not wait on its own): wait for it rather than fall back to
+    // memory and lose every write of this run.
+    const auto aGiveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (aResult == OpenResult::Failed && LockedByAnother() && std::chrono::steady_clock::now() < aGiveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryMs));
+      aResult = TryOpen(mPath.string(), aReason);
+    }
     if (aResult == OpenResult::Corrupt) {
       Close();
       std::string aAside;
@@ -142,6 +154,13 @@ class SettingsStore::Impl {
       return OpenResult::Corrupt;
     }
     return OpenResult::Ok;
+  }
+
+  /// The last failure was another connection's lock.
+  bool LockedByAnother() const {
+    if (!mDb) return false;
+    const int aCode = sqlite3_extended_errcode(mDb) & 0xff;
+    return aCode == SQLITE_BUSY || aCode == SQLITE_LOCKED;
   }
 
   OpenResult TryOpen(const std::string& pFile, std::string& pReason) {
