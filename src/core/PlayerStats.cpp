@@ -1,23 +1,17 @@
 #include "core/PlayerStats.h"
 
 #include <algorithm>
+#include <tuple>
 
-#include "ball/BallManagement.h"
-#include "bots/BotDifficultySettings.h"
-#include "bots/BotShooting.h"
-#include "bots/VX_BotMovement.h"
-#include "control/Tag_PlayerMovement.h"
 #include "core/GameModeHandler.h"
+#include "core/Hook.h"
 #include "core/PlayerCoordinator.h"
 #include "core/PlayerProperties.h"
-#include "flow/PseudoNetworkScript.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/TextLabel3D.h"
 #include "platform/runtime/Random.h"
-#include "powers/PowerHandler.h"
 #include "progression/PlayerPrefHandler.h"
-#include "progression/StoreManager.h"
 
 namespace vx {
 
@@ -104,37 +98,32 @@ bool PlayerStats::InPlayScene() const {
 // finished profiles.
 void PlayerStats::Awake() {
   if (!mInstance) mInstance = this;
-  BotDifficultySettings* aDifficulty = mBotDifficultySetting.Get();
+  MatchAssembly* aAssembly = Hook<MatchAssembly>::Get();
+  Component* aDifficulty = mBotDifficultySetting.Get();
   const bool aPlay = InPlayScene();
   if (aPlay) {
-    if (aDifficulty) aDifficulty->DecideLevel();
+    if (aAssembly && aDifficulty) aAssembly->DecideLevel(aDifficulty);
     InstantiatePlayers();
   }
   SetUpPlayerData();
   SetUpDictionary();
-  if (aPlay && aDifficulty) aDifficulty->SettingDifficulty();
+  if (aPlay && aAssembly && aDifficulty) aAssembly->SettingDifficulty(aDifficulty);
 }
 
 void PlayerStats::Start() {
   SetHairdo();
-  if (InPlayScene()) {
-    if (PowerHandler* aPowers = PowerHandler::mInstance.Get()) aPowers->InitializePlayerInfo();
-    if (BotDifficultySettings* aDifficulty = mBotDifficultySetting.Get()) aDifficulty->SetBotPowers();
-  }
-  if (PseudoNetworkScript* aNetwork = mNetworkBox.Get()) aNetwork->ImitateFindingPlayers();
+  MatchAssembly* aAssembly = Hook<MatchAssembly>::Get();
+  if (!aAssembly) return;
+  if (InPlayScene()) aAssembly->GivePowers(mBotDifficultySetting.Get());
+  if (Component* aNetwork = mNetworkBox.Get()) aAssembly->StartImitation(aNetwork);
 }
 
 void PlayerStats::InstantiatePlayers() {
   mPlayerProfiles.clear();
   int aBlueBound = 0;
   int aRedBound = 0;
-  if (const BotDifficultySettings* aDifficulty = mBotDifficultySetting.Get()) {
-    const int aLevel = aDifficulty->mLastLevel;
-    if (aLevel >= 0 && aLevel < static_cast<int>(aDifficulty->mBotLevels.size())) {
-      aBlueBound = aDifficulty->mBotLevels[static_cast<std::size_t>(aLevel)].mBlueBotCount;
-      aRedBound = aDifficulty->mBotLevels[static_cast<std::size_t>(aLevel)].mRedBotcount;
-    }
-  }
+  if (const MatchAssembly* aAssembly = Hook<MatchAssembly>::Get())
+    std::tie(aBlueBound, aRedBound) = aAssembly->LevelTeamBounds(mBotDifficultySetting.Get());
   aBlueBound = std::clamp(aBlueBound, kMinTeamBound, kMaxTeamBound);
   aRedBound = std::clamp(aRedBound, kMinTeamBound, kMaxTeamBound);
   // Both sizes are drawn in every mode, so the one-against-one mode uses the random source alike.
@@ -202,35 +191,15 @@ void PlayerStats::SetUpPlayerData() {
       ++aTags;
     }
 
-    if (VX_BotMovement* aMovement = aBody->GetComponent<VX_BotMovement>()) aProfile.mBotMovement = aMovement;
-    if (Tag_PlayerMovement* aMovement = aBody->GetComponent<Tag_PlayerMovement>()) aProfile.mPlayerMovement = aMovement;
     aProfile.mChasingBallId = -1;
-    if (BotShooting* aShooting = aBody->GetComponent<BotShooting>()) aProfile.mBotShooting = aShooting;
+    if (const MatchAssembly* aAssembly = Hook<MatchAssembly>::Get()) aAssembly->LinkBody(*aBody, aProfile);
   }
 }
 
 void PlayerStats::SetHairdo() {
-  const StoreManager* aStore = StoreManager::mInstance.Get();
-  if (!aStore) return;
-  const int aHat = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerAccessory);
-  const auto aEntry = std::find_if(aStore->mAccessoryInfo.begin(), aStore->mAccessoryInfo.end(),
-                                   [aHat](const StoreManager::AccessoryInfo& a) { return a.mSerialId == aHat; });
-  const auto aHuman = mPlayerProfileAccessor.find(0);
-  if (aEntry == aStore->mAccessoryInfo.end() || aHuman == mPlayerProfileAccessor.end()) return;
-  SceneObject* aHead = aHuman->second->mHeadPlace.Get();
-  if (!aHead) return;
-  for (std::size_t i = 0; i < aHead->ChildCount(); ++i) aHead->GetChild(i)->SetActive(false);
-  if (!aEntry->mModel) return;
-  SceneObject& aCopy = aEntry->mModel.Instantiate(GetScene(), aHead);
-  const auto aPlace = std::find_if(aStore->mLocalPositionInfo.begin(), aStore->mLocalPositionInfo.end(),
-                                   [](const StoreManager::AccessoryModelPosInfo& a) {
-                                     return a.mAccessoryType == StoreManager::AccessoryType::Hat;
-                                   });
-  if (aPlace == aStore->mLocalPositionInfo.end()) return;
-  Transform& aTransform = aCopy.GetTransform();
-  aTransform.SetLocalPosition(aPlace->mLocalPosition);
-  aTransform.SetLocalEulerAngles(aPlace->mLocalRotation);
-  aTransform.SetLocalScale(aPlace->mLocalScale);
+  const auto aHuman = mPlayerProfileAccessor.find(kHumanPlayerId);
+  SceneObject* aHead = aHuman == mPlayerProfileAccessor.end() ? nullptr : aHuman->second->mHeadPlace.Get();
+  if (MatchAssembly* aAssembly = Hook<MatchAssembly>::Get(); aAssembly && aHead) aAssembly->FitHat(*aHead);
 }
 
 void PlayerStats::SetUpDictionary() {

@@ -3,6 +3,7 @@
 // other component sees a player, reached by list or by player id.
 #include <map>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,9 @@
 
 namespace vx {
 
-class BallManagement;
-class BotDifficultySettings;
 class BotShooting;
 class Collider;
 class PlayerCoordinator;
-class PseudoNetworkScript;
 class Tag_PlayerMovement;
 class TextLabel3D;
 class VX_BotMovement;
@@ -82,15 +80,18 @@ class PlayerStats : public Component {
   // Set in the scene.
   Ref<SceneObject> mBlueBotParent;
   Ref<SceneObject> mRedBotParent;
-  Ref<BallManagement> mBallManagement;
+  /// The scene's ball management (not used by the roster's rules).
+  Ref<Component> mBallManagement;
   Ref<SceneObject> mPlayer;
-  Ref<PseudoNetworkScript> mNetworkBox;
+  /// The matchmaking imitation; none in the practice scene.
+  Ref<Component> mNetworkBox;
   /// The participants; index 0 is the human player. Owns the records: the map points into it, so
   /// the list is not resized once the map has been built.
   std::vector<PlayerProfile> mPlayerProfiles;
   std::vector<Ref<SceneObject>> mBluePlayerNameDisplay;
   std::vector<Ref<SceneObject>> mRedPlayerNameDisplay;
-  Ref<BotDifficultySettings> mBotDifficultySetting;
+  /// The bot difficulty settings; none in the practice scene.
+  Ref<Component> mBotDifficultySetting;
   Ref<PlayerCoordinator> mPlayerCoordinator;
   Ref<CSVReader> mCSVReader;
   Ref<Collider> mBlueAttackArea;
@@ -135,6 +136,27 @@ class PlayerStats : public Component {
  private:
   /// The play scene rebuilds the roster; the practice scene keeps the profiles it lists.
   bool InPlayScene() const;
+};
+
+/// Assembling a match, which the roster leads but the rooms above core carry out (flow offers it
+/// through Hook<MatchAssembly>, seeing every room). The roster calls, in this order, while the play
+/// scene is created: the bot level, the team bounds it gives, each body's components, the bots'
+/// difficulty; and when it starts: the hat, the powers, the matchmaking imitation. pDifficulty and
+/// pNetworkBox are the roster's scene links.
+class MatchAssembly {
+ public:
+  virtual ~MatchAssembly() = default;
+  virtual void DecideLevel(Component* pDifficulty) = 0;
+  /// The Blue and Red team bounds of the decided level; 0 where there is none.
+  virtual std::pair<int, int> LevelTeamBounds(const Component* pDifficulty) const = 0;
+  /// The profile's links to the body's bot movement, player movement and bot shooting.
+  virtual void LinkBody(SceneObject& pBody, PlayerStats::PlayerProfile& pProfile) const = 0;
+  virtual void SettingDifficulty(Component* pDifficulty) = 0;
+  /// The human player's selected hat under pHeadPlace.
+  virtual void FitHat(SceneObject& pHeadPlace) = 0;
+  /// The human player's powers to the power buttons, then the bots' powers from the level.
+  virtual void GivePowers(Component* pDifficulty) = 0;
+  virtual void StartImitation(Component* pNetworkBox) = 0;
 };
 
 }  // namespace vx

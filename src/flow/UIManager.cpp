@@ -184,7 +184,7 @@ void UIManager::GameOver(int pSide) {
   const int aPoints = aHuman ? aHuman->mPlayerPoints : 0;
   if (AnalyticsManager* aAnalytics = AnalyticsManager::mInstance.Get()) {
     aAnalytics->FinishAnalytics("GameMode", EnumName(GameModeHandler::mGameMode), aPoints, aStatus);
-    const BotDifficultySettings* aDifficulty = aRoster ? aRoster->mBotDifficultySetting.Get() : nullptr;
+    const auto* aDifficulty = aRoster ? dynamic_cast<const BotDifficultySettings*>(aRoster->mBotDifficultySetting.Get()) : nullptr;
     const int aLevel = aDifficulty ? aDifficulty->mLastLevel : 0;
     aAnalytics->FinishAnalytics(std::string(AnalyticsManager::mBotLevel) + std::to_string(aLevel), "Played", aPoints, aStatus);
   }
