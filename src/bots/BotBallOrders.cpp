@@ -12,6 +12,8 @@ namespace vx {
 namespace {
 
 BotBallOrders sOrders;
+const HookOffer<BotOrders> kOfferOrders{sOrders};
+const HookOffer<BotSwitch> kOfferSwitch{sOrders};
 
 /// A bot's roaming area: its team's attack area while it holds a ball, its defence area after
 /// the throw. Not in the practice match.
@@ -27,11 +29,6 @@ void SendBotTo(int pBotId, bool pAttack) {
 }
 
 }  // namespace
-
-void BotBallOrders::Offer() {
-  Hook<BotOrders>::OfferForProgram(sOrders);
-  Hook<BotSwitch>::OfferForProgram(sOrders);
-}
 
 void BotBallOrders::SetBotRunning(const Ref<VX_BotMovement>& pMovement, bool pOn) {
   if (VX_BotMovement* aMovement = pMovement.Get()) aMovement->SetEnabled(pOn);

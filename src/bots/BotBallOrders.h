@@ -1,8 +1,8 @@
 #pragma once
 // BotBallOrders: the bots' answer to ball play's orders (a bot took a ball, threw it, must give up
 // its throw; a new throw for the net sensor to trace) and to the coordinator's (a bot goes out or
-// comes back). One object for the program, offered to ball
-// play whenever a bot component or the net sensor wakes.
+// comes back). One object for the program, offered when the
+// program starts.
 #include "ball/BallPlayHooks.h"
 #include "core/MatchHooks.h"
 
@@ -10,9 +10,6 @@ namespace vx {
 
 class BotBallOrders final : public BotOrders, public BotSwitch {
  public:
-  /// Offers the program's one instance to ball play (idempotent).
-  static void Offer();
-
   void BotTookBall(int pBotId) override;
   void BotThrew(int pBotId) override;
   void StopBotThrow(int pBotId) override;

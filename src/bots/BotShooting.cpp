@@ -1,7 +1,5 @@
 #include "bots/BotShooting.h"
 
-#include "bots/BotBallOrders.h"
-
 #include <algorithm>
 
 #include "ball/BallManagement.h"
@@ -25,8 +23,6 @@ void BotShooting::DescribeFields(FieldTable<BotShooting>& pTable) {
       .Field("mAccuracyProbability", &BotShooting::mAccuracyProbability)
       .Field("mShootingArea", &BotShooting::mShootingArea);
 }
-
-void BotShooting::Awake() { BotBallOrders::Offer(); }
 
 void BotShooting::Start() { SetUp(); }
 

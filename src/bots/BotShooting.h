@@ -58,7 +58,6 @@ class BotShooting : public Component {
   /// Decides aim or miss, waits kShootDelay, then throws once the line of fire is clear.
   Routine ShootWithDelay();
 
-  void Awake() override;
   void Start() override;
 
   static void DescribeFields(FieldTable<BotShooting>& pTable);

@@ -1,7 +1,5 @@
 #include "bots/NetSensor.h"
 
-#include "bots/BotBallOrders.h"
-
 #include "ball/BallColliderHandler.h"
 #include "ball/BallManagement.h"
 #include "ball/PlayerCollisionHandler.h"
@@ -30,7 +28,6 @@ void NetSensor::DescribeFields(FieldTable<NetSensor>& pTable) {
 
 void NetSensor::Awake() {
   if (!mInstance) mInstance = this;
-  BotBallOrders::Offer();
 }
 
 void NetSensor::Start() {

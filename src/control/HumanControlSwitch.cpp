@@ -9,9 +9,8 @@ namespace vx {
 
 namespace {
 HumanControlSwitch sSwitch;
+const HookOffer<HumanControls> kOffer{sSwitch};
 }  // namespace
-
-void HumanControlSwitch::Offer() { Hook<HumanControls>::OfferForProgram(sSwitch); }
 
 void HumanControlSwitch::SetHumanControls(const Ref<Tag_PlayerMovement>& pMovement, bool pOn) {
   if (Tag_PlayerMovement* aMovement = pMovement.Get()) {

@@ -1,7 +1,5 @@
 #include "control/Tag_PlayerMovement.h"
 
-#include "control/HumanControlSwitch.h"
-
 #include <cmath>
 
 #include "control/TouchHandler.h"
@@ -33,8 +31,6 @@ void Tag_PlayerMovement::DescribeFields(FieldTable<Tag_PlayerMovement>& pTable) 
       .Field("mAnimation", &Tag_PlayerMovement::mAnimation)
       .Field("mOnOut", &Tag_PlayerMovement::mOnOut);
 }
-
-void Tag_PlayerMovement::Awake() { HumanControlSwitch::Offer(); }
 
 void Tag_PlayerMovement::Start() {
   const PlayerCoordinator* aCoordinator = PlayerCoordinator::mInstance.Get();

@@ -52,7 +52,6 @@ class Tag_PlayerMovement : public Component {
   /// Reports the tutorial step the first time the vertical axis moves the player.
   Routine CheckForStep();
 
-  void Awake() override;
   void Start() override;
   void Update() override;
 

@@ -1,7 +1,6 @@
 #include "control/TouchHandler.h"
 
 #include "ball/PlayerColliderManager.h"
-#include "control/HumanControlSwitch.h"
 #include "control/InputManager.h"
 #include "control/Tag_PlayerMovement.h"
 #include "core/Wiring.h"
@@ -26,7 +25,6 @@ void TouchHandler::DescribeFields(FieldTable<TouchHandler>& pTable) {
 
 void TouchHandler::Awake() {
   if (!mInstance) mInstance = this;
-  HumanControlSwitch::Offer();
   if (const Tag_PlayerMovement* aMovement = mPlayerMovement.Get()) {
     mPlayerMovementTarget = aMovement->mPlayerMovementTarget;
     mPlayerHeight = aMovement->GetTransform().Position().y;

@@ -2,8 +2,9 @@
 // Hook<I>: how a lower room reaches a higher one without including it. The lower room declares the
 // small interface I and calls Hook<I>::Get() where its rule needs the higher room (null when no
 // implementation is offered: the call is skipped, as for a missing instance). The higher room
-// offers an implementation when it wakes: a component of its scene (kept while it lives, the first
-// live one wins, like mInstance) or an object that lives as long as the program.
+// offers an implementation: a component of its scene when it wakes (kept while it lives, the first
+// live one wins, like mInstance), or an object that lives as long as the program, offered when the
+// program starts with a HookOffer beside it.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
@@ -29,6 +30,13 @@ class Hook {
  private:
   static inline Ref<Component> sComponent;
   static inline I* sStatic = nullptr;
+};
+
+/// Offers a program-lifetime implementation when the program starts: at namespace scope in the
+/// implementation's source file, `const HookOffer<I> kOffer{implementation};`.
+template <class I>
+struct HookOffer {
+  explicit HookOffer(I& pImplementation) { Hook<I>::OfferForProgram(pImplementation); }
 };
 
 }  // namespace vx

@@ -17,7 +17,7 @@ namespace vx {
 namespace {
 
 MatchAssembler sAssembler;
-[[maybe_unused]] const bool kOffered = (Hook<MatchAssembly>::OfferForProgram(sAssembler), true);
+const HookOffer<MatchAssembly> kOffer{sAssembler};
 
 BotDifficultySettings* DifficultyOf(Component* pComponent) { return dynamic_cast<BotDifficultySettings*>(pComponent); }
 

@@ -1,0 +1,3 @@
+// A layer check fixture: a bot header naming the player control beside it.
+#include "control/TouchHandler.h"
+#include "ball/BallManagement.h"
