@@ -293,6 +293,47 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
   }
 }
 
+// A death match with every power owned (three of each, level 5 unlocks them all): the autopilot
+// presses its power buttons and the bots use theirs; the log shows every kind of power used, by
+// the human player and by bots, each ending, and the human player's counts persisted as used.
+TEST_F(MatchFlowTest, PowersAreUsedByTheAutopilotAndTheBots) {
+  const char* kPowers[] = {"BallPowerCountBloatBall", "BallPowerCountSwingThrow", "BallPowerCountMeteorThrow",
+                           "PlayerPowerCountSpeedBoost", "PlayerPowerCountShield"};
+  std::string aOutput;
+  for (const char* aKey : kPowers) ASSERT_EQ(Run(std::string("prefs set ") + aKey + " int 3", aOutput), 0) << aOutput;
+  ASSERT_EQ(Run("prefs set PlayerLevel int 5", aOutput), 0) << aOutput;
+  ASSERT_EQ(Run("--headless --autoplay --mode death --matches 1 --seed 5 --log-events '" +
+                    (mProgram / "events.jsonl").string() + "'",
+                aOutput),
+            0)
+      << aOutput;
+  std::set<std::string> aKinds, aWho;
+  std::map<std::string, int> aHumanLeft;  // the count left after the human player's last use
+  int aUses = 0, aEnds = 0;
+  for (const json& e : test::ReadJsonLines(mProgram / "events.jsonl")) {
+    if (e["event"] == "power_end") ++aEnds;
+    if (e["event"] != "power") continue;
+    ++aUses;
+    aKinds.insert(e["power"].get<std::string>());
+    aWho.insert(e["who"].get<std::string>());
+    if (e["who"] == "human") aHumanLeft[e["power"].get<std::string>()] = e["count"];
+  }
+  EXPECT_EQ(aKinds, (std::set<std::string>{"BloatBall", "MeteorThrow", "Shield", "SpeedBoost", "SwingThrow"}))
+      << "seed 5 no longer shows every power: pick another seed";
+  EXPECT_EQ(aWho, (std::set<std::string>{"bot", "human"}));
+  EXPECT_GT(aEnds, 0);
+  ASSERT_FALSE(aHumanLeft.empty());
+  for (const auto& [aPower, aLeft] : aHumanLeft) {
+    SCOPED_TRACE(aPower);
+    const bool aBall = aPower == "BloatBall" || aPower == "SwingThrow" || aPower == "MeteorThrow";
+    const std::string aKey = (aBall ? "BallPowerCount" : "PlayerPowerCount") + aPower;
+    std::string aStored;
+    ASSERT_EQ(Run("prefs get " + aKey, aStored), 0);
+    EXPECT_EQ(aStored, fmt::format("{} int {}\n", aKey, aLeft));
+    EXPECT_LT(aLeft, 3);
+  }
+}
+
 TEST_F(MatchFlowTest, MatchesNeedAModeAndSayWhatIsWrong) {
   std::string aOutput;
   EXPECT_EQ(Run("--headless --matches 2", aOutput), 2);
