@@ -73,7 +73,7 @@ Autopilot& Autopilot::AddTo(Scene& pScene, int pSkill) {
 }
 
 void Autopilot::Start() {
-  if (const PlayerProfile* aMe = PlayerStats::Find(0))
+  if (const PlayerProfile* aMe = PlayerStats::Find(PlayerStats::kHumanPlayerId))
     if (const SceneObject* aBody = aMe->mPlayer.Get()) mSide = aBody->GetTransform().Position().z > 0 ? 1.0f : -1.0f;
   mWanderTarget = {};
   LookAtTheCourt();
@@ -99,7 +99,7 @@ void Autopilot::OnDisable() {
 }
 
 void Autopilot::Update() {
-  const PlayerProfile* aMe = PlayerStats::Find(0);
+  const PlayerProfile* aMe = PlayerStats::Find(PlayerStats::kHumanPlayerId);
   const SceneObject* aBody = aMe ? aMe->mPlayer.Get() : nullptr;
   // A person waits while the game is paused.
   if (GameEventManager::mGamePaused) return;

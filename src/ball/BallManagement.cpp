@@ -1,8 +1,10 @@
 #include "ball/BallManagement.h"
 
+#include <optional>
+
+#include "ball/BallPlayHooks.h"
 #include "ball/BallProperty.h"
 #include "ball/PlayerCollisionHandler.h"
-#include "ball/BallPlayHooks.h"
 #include "core/GameModeHandler.h"
 #include "core/Hook.h"
 #include "core/PlayerCoordinator.h"
@@ -33,7 +35,6 @@ Vec3 MoveTowards(Vec3 pCurrent, Vec3 pTarget, float pMaxDistance) {
 void SetGravity(const Ref<RigidBody>& pBody, bool pOn) {
   if (RigidBody* b = pBody.Get()) b->SetUseGravity(pOn);
 }
-
 
 }  // namespace
 
@@ -89,8 +90,6 @@ bool BallManagement::CheckList(int pBallId) const {
   return pBallId >= 0 && pBallId < static_cast<int>(mBallProfiles.size());
 }
 
-BallManagement::PlayerProfile* BallManagement::FindPlayer(int pPlayerId) { return PlayerStats::Find(pPlayerId); }
-
 void BallManagement::HandleCollision(int pBallId, const Collision& pCollision, CollisionFunctionId pFunctionId) {
   if (pFunctionId == CollisionFunctionId::Reflect) DiffuseBall(pBallId, pCollision);
 }
@@ -100,7 +99,7 @@ void BallManagement::StartHoldingBall(int pBallId, int pPlayerId) {
   BallProfile& aBall = mBallProfiles[pBallId];
   if (aBall.mBallHeld) return;  // it keeps following its holder
   if (pPlayerId == 0) mCheck = true;
-  const PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  const PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   aBall.mHolder = aPlayer ? aPlayer->mPlayer : Ref<SceneObject>();
   aBall.mHoldingPlayerIndex = pPlayerId;
   aBall.mBallHeld = true;
@@ -130,7 +129,7 @@ void BallManagement::StartAttractingBall(int pPlayerId, int pBallId) {
   if (!CheckList(pBallId)) return;
   BallProfile& aBall = mBallProfiles[pBallId];
   if (aBall.mLethalMode || aBall.mBallHeld || RoutineScheduler::IsRunning(aBall.mAttractBallRoutine)) return;
-  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   if (!aPlayer) return;
   aPlayer->mBallAttracting = true;
   aBall.mAttractingPlayer = pPlayerId;
@@ -191,7 +190,7 @@ void BallManagement::DiffuseBall(int pBallId, const Collision& pCollision) {
   bool aTeamMate = false;
   if (aOther) {
     if (const PlayerCollisionHandler* aHandler = aOther->GetComponent<PlayerCollisionHandler>()) {
-      const PlayerProfile* aHolder = FindPlayer(aHolderId);
+      const PlayerProfile* aHolder = PlayerStats::Find(aHolderId);
       aTeamMate = aHolder && aHolder->mTeam == aHandler->mTeamId;
     }
   }
@@ -224,12 +223,12 @@ void BallManagement::ReleasePlayersBalls(int pPlayerId) {
 void BallManagement::StopAttracting(BallProfile& aBall) {
   StopRoutine(aBall.mAttractBallRoutine);
   // The player it was drawn to may draw in another ball (a taker clears its own flag as well).
-  if (PlayerProfile* aPlayer = FindPlayer(aBall.mAttractingPlayer)) aPlayer->mBallAttracting = false;
+  if (PlayerProfile* aPlayer = PlayerStats::Find(aBall.mAttractingPlayer)) aPlayer->mBallAttracting = false;
   aBall.mAttractingPlayer = -1;
 }
 
 void BallManagement::DeactivateBall(BallProfile& aBallProfile, int aPlayerIndex) {
-  if (PlayerProfile* aPlayer = FindPlayer(aPlayerIndex)) aPlayer->mPlayerHolder = false;
+  if (PlayerProfile* aPlayer = PlayerStats::Find(aPlayerIndex)) aPlayer->mPlayerHolder = false;
   aBallProfile.mHoldingPlayerIndex = -1;
   aBallProfile.mLethalMode = false;
   SetActive(aBallProfile.mDamageSphere, false);
@@ -247,7 +246,7 @@ void BallManagement::HandleDamage(int pBallId, int pPlayerId) {
 }
 
 void BallManagement::DropBall(int pPlayerId, int /*pBallId*/) {
-  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   if (!aPlayer || !aPlayer->mHeldBall) return;
   aPlayer->mPlayerHolder = false;
   BallProfile& aBall = *aPlayer->mHeldBall;
@@ -264,13 +263,15 @@ void BallManagement::Update() { KeepBallsInPlay(); }
 
 void BallManagement::KeepBallsInPlay() {
   const Collider* aInPlay = mInPlayArea.Get();
+  const std::optional<Bounds> aCourt = aInPlay ? std::optional<Bounds>(aInPlay->Bounds()) : std::nullopt;
+  const double aNow = Time::GameTime();
   for (BallProfile& aBall : mBallProfiles) {
     const RigidBody* aBody = aBall.mBallBody.Get();
     if (!aBody || aBall.mBallHeld) continue;
     const char* aReason = nullptr;
-    if (aBall.mLethalMode && Time::GameTime() - aBall.mThrowTime > kMaxFlightSeconds) {
+    if (aBall.mLethalMode && aNow - aBall.mThrowTime > kMaxFlightSeconds) {
       aReason = "stuck";
-    } else if (aInPlay && !aInPlay->Bounds().Contains(aBody->Position())) {
+    } else if (aCourt && !aCourt->Contains(aBody->Position())) {
       aReason = "outside";
     }
     if (!aReason) continue;

@@ -43,7 +43,7 @@ class BallManagement : public Component, public BallRules {
   /// Height at which a throw starts, world units.
   float mHeight = 1;
   Ref<SceneObject> mBallParent;
-  /// The balls, by id. Players point into this list: it is never resized after creation.
+  /// The balls, by id (links name a ball by its index here): never resized after creation.
   std::vector<BallProfile> mBallProfiles;
   /// The matchmaking imitation (a MatchIntro); none in the practice scene.
   Ref<Component> mNetworkBox;
@@ -99,7 +99,6 @@ class BallManagement : public Component, public BallRules {
   static void DescribeFields(FieldTable<BallManagement>& pTable);
 
  private:
-  static PlayerProfile* FindPlayer(int pPlayerId);
   /// The ball lies free and still at its starting spot, chased and drawn by nobody.
   void ReturnToOrigin(BallProfile& aBall);
   /// Ends the ball's drawing in, if any.

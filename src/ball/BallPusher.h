@@ -18,7 +18,7 @@ class BallPusher : public Component {
   /// Impulse of one push along the forward axis, newton-seconds.
   static constexpr float kPushImpulse = 1.2f;
 
-  /// The balls inside now, by ball id (records of ball management, valid for the scene).
+  /// The balls inside now, by ball id.
   std::map<int, BallLink> mBallsInNet;
   /// Each recorded ball's check routine.
   std::map<int, RoutineHandle> mCheckRoutines;

@@ -49,8 +49,6 @@ void PlayerColliderManager::Awake() {
   if (!mInstance) mInstance = this;
 }
 
-PlayerColliderManager::PlayerProfile* PlayerColliderManager::FindPlayer(int pPlayerId) { return PlayerStats::Find(pPlayerId); }
-
 BallProfile* PlayerColliderManager::FindBall(const Collider& pCollider) {
   const BallColliderHandler* aHandler = BallColliderHandler::Of(pCollider);
   return aHandler ? BallTable::Find(aHandler->mBallId) : nullptr;
@@ -85,7 +83,7 @@ void PlayerColliderManager::PlayerLeavesBall(int pPlayerId, Collider& pCollider)
 
 void PlayerColliderManager::HoldBall(int pPlayerId, Collider& pCollider) {
   BallProfile* aBall = FindBall(pCollider);
-  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   if (!aBall || !aPlayer || aBall->mLethalMode || aPlayer->mPlayerHolding || IsOut(pPlayerId)) return;
   // A ball another player holds stays with that player: taking it would leave the ball following
   // its first holder while the taker's profile claims it.
@@ -117,7 +115,7 @@ void PlayerColliderManager::CheckForOtherHolders(int pBallId, int pHolderId) {
 }
 
 void PlayerColliderManager::PlayerAttractsBall(int pPlayerId, Collider& pCollider) {
-  const PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  const PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   if (!aPlayer || aPlayer->mPlayerHolding || aPlayer->mBallAttracting || IsOut(pPlayerId)) return;
   const BallColliderHandler* aBall = BallColliderHandler::Of(pCollider);
   if (!aBall) return;
@@ -125,7 +123,7 @@ void PlayerColliderManager::PlayerAttractsBall(int pPlayerId, Collider& pCollide
 }
 
 void PlayerColliderManager::ThrowPlayerBall(int pPlayerId, Vec3 pThrowDirection, Vec3 pTargetPos) {
-  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   if (!aPlayer || !aPlayer->mHeldBall || IsOut(pPlayerId)) return;
   const int aBallId = aPlayer->mHeldBall->mBallID;
   aPlayer->mPlayerHolding = false;
@@ -147,7 +145,7 @@ void PlayerColliderManager::ThrowPlayerBall(int pPlayerId, Vec3 pThrowDirection,
 
 void PlayerColliderManager::HandleDamage(int pPlayerId, const Collision& pCollision) {
   BallProfile* aBall = pCollision.mCollider ? FindBall(*pCollision.mCollider) : nullptr;
-  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   if (!aBall || !aPlayer) return;
   // Only a ball that has crossed the net towards this player's team (and is still lethal) names a
   // lethal team; its lethal flag is not asked.
@@ -174,7 +172,7 @@ void PlayerColliderManager::HoldingPlayerProcedures(int pPlayerId, BallProfile& 
                                                     PlayerProfile& aHitPlayerProfile) {
   const int aThrowerId = aBallProfile.mHoldingPlayerIndex;
   if (aThrowerId < 0) return;
-  PlayerProfile* aThrower = FindPlayer(aThrowerId);
+  PlayerProfile* aThrower = PlayerStats::Find(aThrowerId);
   if (!aThrower) return;
   aThrower->mPlayerPoints += 1;
   aThrower->mPlayerKillPoints += 1;
@@ -202,7 +200,7 @@ void PlayerColliderManager::InterfaceEffects(PlayerProfile& aHitPlayerProfile) {
   aHitPlayerProfile.mPlayerHitPoints += 1;
   if (!InPractice()) ShowPoints(aHitPlayerProfile.mPointDisplay, aHitPlayerProfile.mPlayerPoints);
   if (!aBoard) return;
-  if (const PlayerProfile* aHuman = FindPlayer(PlayerStats::kHumanPlayerId)) aBoard->ShowHumanHits(aHuman->mPlayerHitPoints);
+  if (const PlayerProfile* aHuman = PlayerStats::Find(PlayerStats::kHumanPlayerId)) aBoard->ShowHumanHits(aHuman->mPlayerHitPoints);
   aBoard->UpdatePlayerPoints();
 }
 

@@ -54,7 +54,6 @@ class PlayerColliderManager : public Component {
   void Awake() override;
 
  private:
-  static PlayerProfile* FindPlayer(int pPlayerId);
   /// The ball a collider belongs to, or null.
   static BallProfile* FindBall(const Collider& pCollider);
 };

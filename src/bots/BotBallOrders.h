@@ -1,8 +1,7 @@
 #pragma once
 // BotBallOrders: the bots' answer to ball play's orders (a bot took a ball, threw it, must give up
 // its throw; a new throw for the net sensor to trace) and to the coordinator's (a bot goes out or
-// comes back). One object for the program, offered when the
-// program starts.
+// comes back). One object for the program, offered when the program starts.
 #include "ball/BallPlayHooks.h"
 #include "core/MatchHooks.h"
 

@@ -77,14 +77,10 @@ void PlayerCoordinator::OnDisable() {
   OnIn.Unsubscribe(this, &PlayerCoordinator::InSpawnPlayer);
 }
 
-PlayerCoordinator::PlayerProfile* PlayerCoordinator::FindPlayer(int pPlayerId) const {
-  return PlayerStats::Find(pPlayerId);
-}
-
 void PlayerCoordinator::OnPlayerOut(int pPlayerId, int pTeamId) {
   if (OnOut.HandlerCount() == 0) return;
   if (BallRules* aBalls = Hook<BallRules>::Get()) {
-    if (const PlayerProfile* aPlayer = FindPlayer(pPlayerId); aPlayer && aPlayer->mHeldBall)
+    if (const PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId); aPlayer && aPlayer->mHeldBall)
       aBalls->DropBall(pPlayerId, aPlayer->mHeldBall->mBallID);
     // A ball drawn to the seat, or kept for a bot that no longer runs, would be out of reach.
     aBalls->ReleasePlayersBalls(pPlayerId);
@@ -162,7 +158,7 @@ void PlayerCoordinator::ResetTheGame() {
 }
 
 void PlayerCoordinator::OutThePlayer(int pPlayerId, int pTeamId) {
-  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   if (!aPlayer) return;
   if (pPlayerId != 0) {
     SwitchBot(aPlayer->mBotMovement, false);
@@ -180,7 +176,7 @@ void PlayerCoordinator::MovePlayerToOutSeat(int pPlayerId, int pTeamId) {
   for (auto& [aIndex, aHolder] : aSeats) {
     if (aHolder != -1) continue;
     const SceneObject* aSeatObject = aParent ? aParent->GetChild(static_cast<std::size_t>(aIndex)) : nullptr;
-    const PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+    const PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
     if (aSeatObject && aPlayer && aPlayer->mPlayer)
       aPlayer->mPlayer->GetTransform().SetPosition(aSeatObject->GetTransform().Position());
     aHolder = pPlayerId;
@@ -192,7 +188,7 @@ void PlayerCoordinator::MovePlayerToOutSeat(int pPlayerId, int pTeamId) {
 }
 
 void PlayerCoordinator::InSpawnPlayer(int pPlayerId, int pTeamId) {
-  PlayerProfile* aPlayer = FindPlayer(pPlayerId);
+  PlayerProfile* aPlayer = PlayerStats::Find(pPlayerId);
   if (!aPlayer) return;
   if (pPlayerId != 0)
     SwitchBot(aPlayer->mBotMovement, true);

@@ -86,7 +86,6 @@ class PlayerCoordinator : public Component {
   static void DescribeFields(FieldTable<PlayerCoordinator>& pTable);
 
  private:
-  PlayerProfile* FindPlayer(int pPlayerId) const;
   /// Whether the persisted "FirstPlay" says the first-run tutorial has not ended yet.
   static bool FirstPlayDue();
 };
