@@ -24,9 +24,22 @@ void StoreManager::AccessoryModelPosInfo::DescribeFields(FieldTable<AccessoryMod
       .Field("mLocalScale", &AccessoryModelPosInfo::mLocalScale);
 }
 
+void StoreManager::ArenaInfo::DescribeFields(FieldTable<ArenaInfo>& pTable) {
+  pTable.Field("mArenaName", &ArenaInfo::mArenaName)
+      .Field("mSerialId", &ArenaInfo::mSerialId)
+      .Field("mUnlockLevel", &ArenaInfo::mUnlockLevel)
+      .Field("mDisplayPicture", &ArenaInfo::mDisplayPicture)
+      .Field("mMainTexture", &ArenaInfo::mMainTexture)
+      .Field("mAlternateMaterial", &ArenaInfo::mAlternateMaterial)
+      .Field("mCost", &ArenaInfo::mCost)
+      .Field("mUnlockable", &ArenaInfo::mUnlockable);
+}
+
 void StoreManager::DescribeFields(FieldTable<StoreManager>& pTable) {
-  pTable.Field("mLocalPositionInfo", &StoreManager::mLocalPositionInfo)
-      .Field("mAccessoryInfo", &StoreManager::mAccessoryInfo);
+  pTable.Field("mFloorMaterial", &StoreManager::mFloorMaterial)
+      .Field("mLocalPositionInfo", &StoreManager::mLocalPositionInfo)
+      .Field("mAccessoryInfo", &StoreManager::mAccessoryInfo)
+      .Field("mArenaInfo", &StoreManager::mArenaInfo);
 }
 
 void StoreManager::Awake() {

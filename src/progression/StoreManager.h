@@ -1,11 +1,14 @@
 #pragma once
-// StoreManager: the catalogue of hats and arenas and the placement of hat models. So far it holds
-// only the hat catalogue and placements that the roster reads; arenas and the rest are still to come.
+// StoreManager: the catalogue of hats and arenas and the placement of hat models, the court floor
+// that shows the selected arena, and the free arena of a newly reached level. The first instance
+// lives for the whole run.
 #include <string>
 #include <vector>
 
 #include "platform/io/FieldTable.h"
 #include "platform/io/SceneLoader.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
@@ -42,10 +45,35 @@ class StoreManager : public Component {
     static void DescribeFields(FieldTable<AccessoryModelPosInfo>& pTable);
   };
 
-  static inline Ref<StoreManager> mInstance;
+  /// One arena: a floor look of the court. mSerialId equals its position in mArenaInfo.
+  struct ArenaInfo {
+    std::string mArenaName;
+    int mSerialId = 0;
+    /// The player level at which it can be bought, and at which it is granted when mUnlockable.
+    int mUnlockLevel = 1;
+    /// Preview shown in the store.
+    TexturePtr mDisplayPicture;
+    /// Floor texture put on mFloorMaterial when the arena is selected.
+    TexturePtr mMainTexture;
+    MaterialPtr mAlternateMaterial;
+    int mCost = 0;
+    bool mUnlockable = false;
 
+    static void DescribeFields(FieldTable<ArenaInfo>& pTable);
+  };
+
+  static inline Ref<StoreManager> mInstance;
+  /// A ranked match has ended in this run (the main menu then offers what the player can afford).
+  static inline bool mPlayedOnce = false;
+  static inline bool mPlayerLevelUp = false;
+
+  /// The court floor material, shared by every scene that draws the court.
+  MaterialPtr mFloorMaterial;
   std::vector<AccessoryModelPosInfo> mLocalPositionInfo;
   std::vector<AccessoryInfo> mAccessoryInfo;
+  std::vector<ArenaInfo> mArenaInfo;
+  /// "PlayerCoins" as read at start.
+  int mPlayerCoins = 0;
 
   void Awake() override;
 

@@ -317,28 +317,37 @@ class SettingsStore::Impl {
     return true;
   }
 
-  /// One committed transaction around pBind's statement: BEGIN IMMEDIATE, the statement, COMMIT.
+  /// One committed transaction: BEGIN IMMEDIATE, the statements pBody runs (it returns the first
+  /// result that is not SQLITE_DONE, or SQLITE_DONE), COMMIT. Either every change lands or none.
   template <class F>
-  bool Write(sqlite3_stmt* Impl::*pStatement, const std::string& pKey, F&& pBind) {
+  bool Transact(const std::string& pWhat, F&& pBody) {
     for (int aTry = 0; aTry < 2; ++aTry) {
       if (!mDb) return false;
-      sqlite3_stmt* aStatement = this->*pStatement;
       int aRc = Step(mBegin);
       if (aRc == SQLITE_DONE) {
-        {
-          StatementUse aUse{aStatement};
-          pBind(aStatement);
-          aRc = sqlite3_step(aStatement);
-        }
+        aRc = pBody();
         if (aRc == SQLITE_DONE) aRc = Step(mCommit);
         if (aRc != SQLITE_DONE && !sqlite3_get_autocommit(mDb)) Step(mRollback);
       }
       if (aRc == SQLITE_DONE) return true;
       if (RecoverIfCorrupt(aRc)) continue;
-      std::cerr << "settings store: could not write \"" << pKey << "\": " << sqlite3_errstr(aRc) << "\n";
+      std::cerr << "settings store: could not write " << pWhat << ": " << sqlite3_errstr(aRc) << "\n";
       return false;
     }
     return false;
+  }
+
+  /// pStatement with pBind's values, stepped once.
+  template <class F>
+  static int RunBound(sqlite3_stmt* pStatement, F&& pBind) {
+    StatementUse aUse{pStatement};
+    pBind(pStatement);
+    return sqlite3_step(pStatement);
+  }
+
+  template <class F>
+  bool Write(sqlite3_stmt* Impl::*pStatement, const std::string& pKey, F&& pBind) {
+    return Transact("\"" + pKey + "\"", [&] { return RunBound(this->*pStatement, pBind); });
   }
 
   int Step(sqlite3_stmt* pStatement) {
@@ -359,14 +368,35 @@ class SettingsStore::Impl {
     return std::nullopt;
   }
 
-  bool SetValue(const std::string& pKey, int pType, sqlite3_int64 pNumber, const std::string* pText) {
-    return Write(&Impl::mSet, pKey, [&](sqlite3_stmt* s) {
-      BindText(s, 1, pKey);
-      sqlite3_bind_int(s, 2, pType);
-      if (pText)
-        BindText(s, 3, *pText);
-      else
-        sqlite3_bind_int64(s, 3, pNumber);
+  static void BindValue(sqlite3_stmt* s, const std::string& pKey, const Value& pValue) {
+    BindText(s, 1, pKey);
+    switch (pValue.index()) {
+      case 0:
+        sqlite3_bind_int(s, 2, kTypeInt);
+        sqlite3_bind_int64(s, 3, std::get<int32_t>(pValue));
+        break;
+      case 1:
+        sqlite3_bind_int(s, 2, kTypeFloat);
+        sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(std::get<float>(pValue)));
+        break;
+      default:
+        sqlite3_bind_int(s, 2, kTypeString);
+        BindText(s, 3, std::get<std::string>(pValue));
+    }
+  }
+
+  bool SetValue(const std::string& pKey, const Value& pValue) {
+    return Write(&Impl::mSet, pKey, [&](sqlite3_stmt* s) { BindValue(s, pKey, pValue); });
+  }
+
+  bool SetValues(const std::vector<Row>& pRows) {
+    std::string aWhat;
+    for (const Row& r : pRows) aWhat += (aWhat.empty() ? "\"" : ", \"") + r.mKey + "\"";
+    return Transact(aWhat, [&] {
+      for (const Row& r : pRows)
+        if (int aRc = RunBound(mSet, [&](sqlite3_stmt* s) { BindValue(s, r.mKey, r.mValue); }); aRc != SQLITE_DONE)
+          return aRc;
+      return SQLITE_DONE;
     });
   }
 
@@ -442,25 +472,17 @@ std::optional<SettingsStore::Value> SettingsStore::Get(const std::string& pKey) 
 
 bool SettingsStore::HasKey(const std::string& pKey) { return mImpl->Read(pKey).has_value(); }
 
-bool SettingsStore::SetInt(const std::string& pKey, int32_t pValue) {
-  return mImpl->SetValue(pKey, kTypeInt, pValue, nullptr);
-}
+bool SettingsStore::SetInt(const std::string& pKey, int32_t pValue) { return mImpl->SetValue(pKey, Value{pValue}); }
 
-bool SettingsStore::SetFloat(const std::string& pKey, float pValue) {
-  return mImpl->SetValue(pKey, kTypeFloat, std::bit_cast<uint32_t>(pValue), nullptr);
-}
+bool SettingsStore::SetFloat(const std::string& pKey, float pValue) { return mImpl->SetValue(pKey, Value{pValue}); }
 
 bool SettingsStore::SetString(const std::string& pKey, const std::string& pValue) {
-  return mImpl->SetValue(pKey, kTypeString, 0, &pValue);
+  return mImpl->SetValue(pKey, Value{pValue});
 }
 
-bool SettingsStore::Set(const std::string& pKey, const Value& pValue) {
-  switch (pValue.index()) {
-    case 0: return SetInt(pKey, std::get<int32_t>(pValue));
-    case 1: return SetFloat(pKey, std::get<float>(pValue));
-    default: return SetString(pKey, std::get<std::string>(pValue));
-  }
-}
+bool SettingsStore::Set(const std::string& pKey, const Value& pValue) { return mImpl->SetValue(pKey, pValue); }
+
+bool SettingsStore::SetAll(const std::vector<Row>& pRows) { return pRows.empty() || mImpl->SetValues(pRows); }
 
 bool SettingsStore::DeleteKey(const std::string& pKey) {
   return mImpl->Write(&Impl::mDelete, pKey, [&](sqlite3_stmt* s) { BindText(s, 1, pKey); });

@@ -52,6 +52,9 @@ class SettingsStore {
   bool SetFloat(const std::string& pKey, float pValue);
   bool SetString(const std::string& pKey, const std::string& pValue);
   bool Set(const std::string& pKey, const Value& pValue);
+  /// Writes every row in one committed transaction: all of them land or none does (a purchase
+  /// takes the coins and grants the item together, whenever the program is stopped).
+  bool SetAll(const std::vector<Row>& pRows);
   bool DeleteKey(const std::string& pKey);
   /// Erases every key.
   bool DeleteAll();

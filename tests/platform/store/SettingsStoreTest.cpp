@@ -377,6 +377,47 @@ TEST_F(SettingsStoreTest, KilledWriterLosesNoCommittedWrite) {
   EXPECT_EQ(aLost, 0) << "of " << aReported.size() << " reported writes";
 }
 
+// Rows written together land together: a writer killed at any moment leaves either the old pair
+// or the new one, never coins taken without the item. A second copy holding the write lock makes
+// the batch fail whole.
+TEST_F(SettingsStoreTest, RowsWrittenTogetherLandTogether) {
+  constexpr int32_t kTotal = 1'000'000;
+  {
+    auto aStore = Open();
+    ASSERT_TRUE(aStore->SetAll({{"Coins", kTotal}, {"Items", 0}, {"Last", std::string("none")}}));
+  }
+  const pid_t aChild = fork();
+  ASSERT_GE(aChild, 0);
+  if (aChild == 0) {
+    SettingsStore aStore(DbPath());
+    for (int32_t i = 1;; ++i)
+      if (!aStore.SetAll({{"Coins", kTotal - i}, {"Items", i}, {"Last", "item " + std::to_string(i)}})) _exit(3);
+  }
+  usleep(300'000);
+  kill(aChild, SIGKILL);
+  int aStatus = 0;
+  waitpid(aChild, &aStatus, 0);
+  ASSERT_TRUE(WIFSIGNALED(aStatus)) << "writer ended by itself with status " << aStatus;
+
+  auto aStore = Open();
+  const int32_t aItems = aStore->GetInt("Items", -1);
+  EXPECT_GT(aItems, 0);
+  EXPECT_EQ(aStore->GetInt("Coins", -1) + aItems, kTotal);
+  EXPECT_EQ(aStore->GetString("Last"), "item " + std::to_string(aItems));
+
+  sqlite3* aOther = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &aOther), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(aOther, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(aStore->SetAll({{"Coins", 0}, {"Items", kTotal}}));
+  const std::string aError = testing::internal::GetCapturedStderr();
+  EXPECT_NE(aError.find("\"Coins\", \"Items\""), std::string::npos) << aError;
+  sqlite3_exec(aOther, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(aOther);
+  EXPECT_EQ(aStore->GetInt("Items", -1), aItems);
+  EXPECT_TRUE(aStore->SetAll({}));
+}
+
 // Two copies of the game writing at once: the second waits for the first's write lock.
 TEST_F(SettingsStoreTest, TwoCopiesWritingAtOnceBothSucceed) {
   constexpr int kWrites = 400;
