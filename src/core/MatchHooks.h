@@ -19,6 +19,8 @@ class MatchScreens {
   /// A team has nobody left in play; pWinner won the round.
   virtual void RoundOver(int pWinner) = 0;
   virtual void GameOver(int pWinner) = 0;
+  /// Leaves the match for the main menu.
+  virtual void GoToMainMenu() = 0;
 };
 
 /// The tutorials (services).

@@ -139,7 +139,7 @@ class UIManager : public Component, public ScoreBoard, public MatchScreens {
   void StartLeagueGame();
   void StartDeathMatchGame();
   void StartOneVOneGame();
-  void GoToMainMenu();
+  void GoToMainMenu() override;
   /// Loads the active scene again: a new match in the same mode.
   void ReloadScene();
   void UpdatePlayerPoints() override;

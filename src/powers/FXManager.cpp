@@ -1,5 +1,8 @@
 #include "powers/FXManager.h"
 
+#include "core/GameModeHandler.h"
+#include "core/Hook.h"
+#include "core/MatchHooks.h"
 #include "core/PlayerStats.h"
 #include "platform/io/ComponentRegistry.h"
 #include "platform/render/Camera.h"
@@ -7,12 +10,34 @@
 #include "platform/render/TextLabel3D.h"
 #include "platform/runtime/Time.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiActions.h"
 #include "platform/ui/WidgetGroup.h"
+#include "powers/BallPowerParentScript.h"
+#include "powers/PlayerPowerParentScript.h"
+#include "powers/PowerHandler.h"
+#include "progression/PlayerPrefHandler.h"
 
 namespace vx {
 
 VX_REGISTER_COMPONENT(FXManager);
+VX_REGISTER_UI_ACTION(FXManager, CloseLevelUpDialogBox);
+
+void FXManager::CurrencyVariables::DescribeFields(FieldTable<CurrencyVariables>& pTable) {
+  pTable.Field("mCurrencyDisplay", &CurrencyVariables::mCurrencyDisplay)
+      .Field("mCurrencyInfo", &CurrencyVariables::mCurrencyInfo)
+      .Field("mCurrencyText", &CurrencyVariables::mCurrencyText)
+      .Field("mParent", &CurrencyVariables::mParent);
+}
+
+void FXManager::LevelUpVariables::DescribeFields(FieldTable<LevelUpVariables>& pTable) {
+  pTable.Field("mMainPanel", &LevelUpVariables::mMainPanel)
+      .Field("mPowerShowCasePanelTransform", &LevelUpVariables::mPowerShowCasePanelTransform)
+      .Field("mPowerDisplayTemplate", &LevelUpVariables::mPowerDisplayTemplate)
+      .Field("mOkButton", &LevelUpVariables::mOkButton);
+}
 
 void FXManager::DescribeFields(FieldTable<FXManager>& pTable) {
   pTable.Field("mFXParent", &FXManager::mFXParent)
@@ -21,11 +46,43 @@ void FXManager::DescribeFields(FieldTable<FXManager>& pTable) {
       .Field("mPointer", &FXManager::mPointer)
       .Field("mPointerParent", &FXManager::mPointerParent)
       .Field("mTimeLimit", &FXManager::mTimeLimit)
-      .Field("mNotification", &FXManager::mNotification);
+      .Field("mNotification", &FXManager::mNotification)
+      .Field("mRotateObjects", &FXManager::mRotateObjects)
+      .Field("mCoinVariable", &FXManager::mCoinVariable)
+      .Field("mTrophyVariable", &FXManager::mTrophyVariable)
+      .Field("mLevelUpVariables", &FXManager::mLevelUpVariables);
 }
 
 void FXManager::Awake() {
   if (!mInstance) mInstance = this;
+}
+
+void FXManager::Start() {
+  for (const Ref<SceneObject>& aObject : mRotateObjects)
+    if (aObject) StartRoutine(SpinAndPulse(aObject));
+}
+
+Routine FXManager::SpinAndPulse(Ref<SceneObject> pObject) {
+  if (!pObject) co_return;
+  const Vec3 aScale = pObject->GetTransform().LocalScale();
+  // Each step re-reads the object: it may be destroyed while the routine waits.
+  while (SceneObject* o = pObject.Get()) {
+    // The turn spans the whole cycle, so the next one begins as this one ends.
+    Tween::RotateAround(*o, Vec3::Up(), 360, 3 * kPulseStepSeconds);
+    Tween::Scale(*o, aScale * kPulseLow, kPulseStepSeconds);
+    co_await WaitSeconds(kPulseStepSeconds);
+    if (!pObject) co_return;
+    Tween::Scale(*pObject, aScale * kPulseHigh, kPulseStepSeconds);
+    co_await WaitSeconds(kPulseStepSeconds);
+    if (!pObject) co_return;
+    Tween::Scale(*pObject, aScale, kPulseStepSeconds);
+    co_await WaitSeconds(kPulseStepSeconds);
+  }
+}
+
+Routine FXManager::DestroyRoutine(Ref<SceneObject> pObject, float pSeconds) {
+  co_await WaitSeconds(pSeconds);
+  if (SceneObject* o = pObject.Get()) o->SetActive(false);
 }
 
 void FXManager::Replay(SceneObject& pCopy, Vec3 pLocalPoint) {
@@ -134,6 +191,66 @@ Routine FXManager::NotifyRoutine() {
   if (SceneObject* aLive = aNotification.Get()) aLive->SetActive(false);
 }
 
-void FXManager::ShowCurrency(int /*pCoins*/, int /*pTrophies*/) {}
+std::string FXManager::CurrencyLabel(int pAmount) {
+  return (pAmount > 0 ? "+" : "") + std::to_string(pAmount);
+}
+
+void FXManager::ShowCurrency(int pCoins, int pTrophies) {
+  if (GameModeHandler::mGameMode == GameModeHandler::GameMode::PracticeMode) return;
+  StopRoutine(mCoinShowRoutine);
+  mCoinShowRoutine = StartRoutine(CurrencyRoutine(mCoinVariable, pCoins));
+  StopRoutine(mTrophyShowRoutine);
+  mTrophyShowRoutine = StartRoutine(CurrencyRoutine(mTrophyVariable, pTrophies));
+}
+
+Routine FXManager::CurrencyRoutine(CurrencyVariables pVariables, int pAmount) {
+  if (SceneObject* aParent = pVariables.mParent.Get()) aParent->SetActive(true);
+  if (SceneObject* aDisplay = pVariables.mCurrencyDisplay.Get()) Tween::Scale(*aDisplay, Vec3::One(), kRewardGrowSeconds);
+  for (const Ref<SceneObject>& aWidget : {pVariables.mCurrencyInfo, pVariables.mCurrencyText})
+    if (SceneObject* o = aWidget.Get()) Tween::Scale(*o, Vec3::One(), kRewardGrowSeconds).SetEase(Ease::OutBounce);
+  if (SceneObject* o = pVariables.mCurrencyText.Get())
+    if (Text* aLabel = o->GetComponent<Text>()) aLabel->SetText(CurrencyLabel(pAmount));
+  co_await WaitSeconds(kRewardSeconds);
+}
+
+void FXManager::DisplayLevelUp() {
+  SceneObject* aPanel = mLevelUpVariables.mMainPanel.Get();
+  if (!aPanel) return;
+  aPanel->SetActive(true);
+  const int aLevel = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerLevel);
+  if (Button* aOk = mLevelUpVariables.mOkButton.Get(); aOk && aLevel == kPowerTutorialLevel) {
+    aOk->mOnClick.AddListener([] {
+      if (MatchScreens* aScreens = Hook<MatchScreens>::Get()) aScreens->GoToMainMenu();
+    });
+    if (GameModeHandler* aModes = GameModeHandler::mInstance.Get()) aModes->mPowerUseTutorialActivate = true;
+  }
+
+  struct Unlocked {
+    TexturePtr mIcon;
+    std::string mName;
+  };
+  std::vector<Unlocked> aUnlocked;
+  if (const PowerHandler* aPowers = PowerHandler::mInstance.Get()) {
+    for (const auto& [aId, aPower] : aPowers->mBallPowers)
+      if (aPower && aPower->mStoreInfo.mUnlockLevel == aLevel)
+        aUnlocked.push_back({aPower->mStoreInfo.mPowerIcon, aPower->mStoreInfo.mDisplayname});
+    for (const auto& [aId, aPower] : aPowers->mPlayerPowers)
+      if (aPower && aPower->mStoreInfo.mUnlockLevel == aLevel)
+        aUnlocked.push_back({aPower->mStoreInfo.mPowerIcon, aPower->mStoreInfo.mDisplayname});
+  }
+  const TemplateRef& aTemplate = mLevelUpVariables.mPowerDisplayTemplate;
+  if (aTemplate)
+    for (const Unlocked& u : aUnlocked) {
+      SceneObject& aCard = aTemplate.Instantiate(GetScene(), mLevelUpVariables.mPowerShowCasePanelTransform.Get());
+      if (Image* aPicture = aCard.GetComponent<Image>()) aPicture->SetSprite(u.mIcon);
+      if (SceneObject* aName = aCard.FindChild("PowerName"))
+        if (Text* aText = aName->GetComponent<Text>()) aText->SetText(u.mName);
+    }
+  if (aUnlocked.empty()) aPanel->SetActive(false);
+}
+
+void FXManager::CloseLevelUpDialogBox() {
+  if (SceneObject* aPanel = mLevelUpVariables.mMainPanel.Get()) aPanel->SetActive(false);
+}
 
 }  // namespace vx
