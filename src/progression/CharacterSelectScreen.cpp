@@ -118,6 +118,7 @@ void CharacterSelectScreen::DescribeFields(FieldTable<CharacterSelectScreen>& pT
       .Field("mModelStage", &CharacterSelectScreen::mModelStage)
       .Field("mPowerView", &CharacterSelectScreen::mPowerView)
       .Field("mArenaView", &CharacterSelectScreen::mArenaView)
+      .Field("mCoveredWhileOpen", &CharacterSelectScreen::mCoveredWhileOpen)
       .Field("mPlayerCoinText", &CharacterSelectScreen::mPlayerCoinText)
       .Field("mMainCoinText", &CharacterSelectScreen::mMainCoinText)
       .Field("mPlayerTrophyText", &CharacterSelectScreen::mPlayerTrophyText)
@@ -156,7 +157,19 @@ void CharacterSelectScreen::Awake() {
                   {StorePanel::Arena, mArenalPanel}};
 }
 
-void CharacterSelectScreen::OnEnable() { Initialize(); }
+void CharacterSelectScreen::OnEnable() {
+  for (const Ref<SceneObject>& aCovered : mCoveredWhileOpen)
+    if (aCovered && aCovered->ActiveSelf()) {
+      aCovered->SetActive(false);
+      mHiddenByOpening.push_back(aCovered);
+    }
+  Initialize();
+}
+
+void CharacterSelectScreen::OnDisable() {
+  for (const Ref<SceneObject>& aCovered : mHiddenByOpening) Show(aCovered, true);
+  mHiddenByOpening.clear();
+}
 
 int CharacterSelectScreen::PlayerCoins() { return ReadInt(Prefs::mPlayerCoinPrefs); }
 

@@ -84,6 +84,9 @@ class CharacterSelectScreen : public Component {
   Ref<SceneObject> mModelStage;
   Ref<SceneObject> mPowerView;
   Ref<SceneObject> mArenaView;
+  /// Screens drawn over everything 3D (the menu's canvases) that would show through the model
+  /// window: hidden while the store is shown, shown again when it closes.
+  std::vector<Ref<SceneObject>> mCoveredWhileOpen;
 
   // ---- Coin and trophy labels ----
   Ref<Text> mPlayerCoinText;
@@ -183,6 +186,7 @@ class CharacterSelectScreen : public Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
 
   static void DescribeFields(FieldTable<CharacterSelectScreen>& pTable);
 
@@ -202,6 +206,7 @@ class CharacterSelectScreen : public Component {
   void BuildList();
   void MakeEntries(SceneObject* pParent, const TemplateRef& pTemplate, int pCount, int pKind);
   bool mListBuilt = false;
+  std::vector<Ref<SceneObject>> mHiddenByOpening;
 };
 
 }  // namespace vx
