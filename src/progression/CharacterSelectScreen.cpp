@@ -412,30 +412,27 @@ void CharacterSelectScreen::OnClickPowerBuyButton(int id) {
 }
 
 void CharacterSelectScreen::BuyBallPowers(int aPlayerCoins, int id) {
-  const auto aFound = mBallPowerInfo.find(id);
-  if (aFound == mBallPowerInfo.end()) return;
-  const BallPowerRecord& aPower = aFound->second;
-  const std::string aKey = PowerHandler::CountKey(aPower.mId);
-  const int aCount = ReadInt(aKey) + 1;
-  if (!Purchase(aPlayerCoins, aPower.mStoreInfo.mPowerCost, "ball_power", EnumName(aPower.mId), {{aKey, aCount}})) return;
-  if (static_cast<std::size_t>(id) < mCountText.size()) SetLabel(mCountText[static_cast<std::size_t>(id)], std::to_string(aCount));
-  Notify(kItemBought);
-  FillPowerSection();
-  if (mStorePanelSelected == StorePanel::BallPowers) ShowItem();
+  BuyPower(mBallPowerInfo, aPlayerCoins, id, "ball_power", 0, StorePanel::BallPowers);
 }
 
 void CharacterSelectScreen::BuyPlayerPowers(int aPlayerCoins, int id) {
-  const auto aFound = mPlayerPowerInfo.find(id);
-  if (aFound == mPlayerPowerInfo.end()) return;
-  const PlayerPowerRecord& aPower = aFound->second;
+  BuyPower(mPlayerPowerInfo, aPlayerCoins, id, "player_power", mBallPowerLoopCount, StorePanel::PlayerPowers);
+}
+
+template <class Record>
+void CharacterSelectScreen::BuyPower(const std::map<int, Record>& pInfo, int pPlayerCoins, int id, const char* pKind,
+                                     int pFirstEntry, StorePanel pPanel) {
+  const auto aFound = pInfo.find(id);
+  if (aFound == pInfo.end()) return;
+  const Record& aPower = aFound->second;
   const std::string aKey = PowerHandler::CountKey(aPower.mId);
   const int aCount = ReadInt(aKey) + 1;
-  if (!Purchase(aPlayerCoins, aPower.mStoreInfo.mPowerCost, "player_power", EnumName(aPower.mId), {{aKey, aCount}})) return;
-  const std::size_t aEntry = static_cast<std::size_t>(id + mBallPowerLoopCount);
+  if (!Purchase(pPlayerCoins, aPower.mStoreInfo.mPowerCost, pKind, EnumName(aPower.mId), {{aKey, aCount}})) return;
+  const std::size_t aEntry = static_cast<std::size_t>(id + pFirstEntry);
   if (aEntry < mCountText.size()) SetLabel(mCountText[aEntry], std::to_string(aCount));
   Notify(kItemBought);
   FillPowerSection();
-  if (mStorePanelSelected == StorePanel::PlayerPowers) ShowItem();
+  if (mStorePanelSelected == pPanel) ShowItem();
 }
 
 // ---- Sections ----

@@ -197,6 +197,10 @@ class CharacterSelectScreen : public Component {
   bool Purchase(int pPlayerCoins, int pCost, const char* pKind, const std::string& pName,
                 std::vector<SettingsStore::Row> pGrant);
   void SetCoinLabels(int pCoins);
+  /// One more use of power id of pInfo; its list entry is pFirstEntry + id.
+  template <class Record>
+  void BuyPower(const std::map<int, Record>& pInfo, int pPlayerCoins, int id, const char* pKind, int pFirstEntry,
+                StorePanel pPanel);
   void AchievementCheck(int pObjectId);
   void ShowHatModel();
   void PutArenaOnFloor(int pIndex);
