@@ -58,13 +58,16 @@ int64_t NotificationController::SecondsUntilLocal(std::chrono::system_clock::tim
                                                   int pMinute) {
   using std::chrono::duration_cast;
   using std::chrono::seconds;
-  const std::time_t aNow = std::chrono::system_clock::to_time_t(pNow);
+  // Counted from the start of the current second: the scheduler adds the whole seconds to its own
+  // reading of the clock, a moment later, so the reminder is due on the stroke of the minute or a
+  // fraction of a second after it, never before.
+  const auto aNow = std::chrono::floor<seconds>(pNow);
+  const std::time_t aNowSeconds = std::chrono::system_clock::to_time_t(aNow);
   std::tm aLocal{};
-  localtime_r(&aNow, &aLocal);
-  // Durations drop their fraction: a start at 13:29:59.5 is half a second (0 whole seconds) early.
+  localtime_r(&aNowSeconds, &aLocal);
   auto aUntil = [&](int pDayOffset) {
     const auto aAt = std::chrono::system_clock::from_time_t(LocalTimeOnDay(aLocal, pDayOffset, pHour, pMinute));
-    return duration_cast<seconds>(aAt - pNow).count();
+    return duration_cast<seconds>(aAt - aNow).count();
   };
   const int64_t aToday = aUntil(0);
   // Tomorrow's time on the calendar, not today's plus 24 hours: across a clock change the two differ

@@ -41,7 +41,7 @@ class NotificationController : public Component {
                                  const std::string& pMsg);
 
   /// Whole seconds from pNow until the next local pHour:pMinute:00 on a calendar day: today's, or
-  /// tomorrow's once today's has passed (0 when pNow is exactly that time). Days of 23 or 25 hours
+  /// tomorrow's once today's has passed (0 within that very second). Days of 23 or 25 hours
   /// (clock changes) are counted as they are on the wall clock.
   static int64_t SecondsUntilLocal(std::chrono::system_clock::time_point pNow, int pHour, int pMinute);
 

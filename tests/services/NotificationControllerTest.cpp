@@ -128,9 +128,11 @@ TEST_F(NotificationControllerTest, FirstDelaysFollowTheLocalClock) {
   }
 }
 
-TEST_F(NotificationControllerTest, FractionOfASecondIsDropped) {
+TEST_F(NotificationControllerTest, StartWithinASecondWaitsForTheStrokeOfTheMinute) {
   Start(Local(2024, 6, 12, 13, 29, 59) + std::chrono::milliseconds(500));
-  EXPECT_EQ(Delays().at(2), 0) << "half a second to go is 0 whole seconds";
+  EXPECT_EQ(Delays().at(2), 1000) << "due at 13:30:00.5, never at 13:29:59.5";
+  const auto aAll = mScheduler->List();
+  EXPECT_GE(aAll[1].mFirstAtMs, Ms(Local(2024, 6, 12, 13, 30)));
 }
 
 TEST_F(NotificationControllerTest, LaterCopyReschedulesNothingAndGoes) {
