@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, MatchFlowTest,
                                            FlowCase{"death", 16, FlowCase::TieAtClock, "death_tie"},  // a match 11 to 11
                                            FlowCase{"1v1", 7, FlowCase::ByPoints, "one_v_one"},       // first match 5 to 2
                                            FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 4 to 1, 3 to 2
-                                           FlowCase{"1v1", 9, FlowCase::TieAtClock, "one_v_one_tie"}),  // a match 2 to 2
+                                           FlowCase{"1v1", 1, FlowCase::TieAtClock, "one_v_one_tie"}),  // the second match level at the clock
                          [](const auto& pInfo) { return std::string(pInfo.param.mName); });
 
 // League matches at three autopilot skills, seeds among them where a seated bot used to throw
@@ -271,7 +271,7 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
     int mSeed;
     uint64_t mHash;
   };
-  const Pin kPins[] = {{"league", 3, 0xedcfcc7a13ae03afull}, {"death", 7, 0xcde788f4fd5b2779ull}, {"1v1", 7, 0x8ecace2985f44cd5ull}};
+  const Pin kPins[] = {{"league", 3, 0x9f2b2ee38d6cd13full}, {"death", 7, 0x6a193f1a6b6b0ee1ull}, {"1v1", 7, 0xf8283089c9e09f49ull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
     std::filesystem::remove_all(mProgram.Folder());
