@@ -185,6 +185,9 @@ void TutorialManager::InitialTutSteps(int pStep) {
       ShowPanel(2);
       break;
     case 4:
+      // A second throw before the end moves the end on instead of ending twice.
+      CancelInvoke(&TutorialManager::PowerUseTutorialEnd);
+      CancelInvoke(&TutorialManager::NextStepInTime);
       if (PowerUseTutorialActive())
         Invoke(&TutorialManager::PowerUseTutorialEnd, kEndDelay);
       else
