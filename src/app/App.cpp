@@ -13,6 +13,7 @@
 #include "app/GameLoop.h"
 #include "app/NotificationsCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/TutorialPilot.h"
 #include "platform/BuildInfo.h"
 #include "platform/runtime/Random.h"
 #include "platform/store/DataFolder.h"
@@ -29,6 +30,7 @@ struct Reserved {
   bool mAutoplay = false;
   int mAutopilotSkill = -1;
   std::string mLogEvents;
+  bool mSkipTutorial = false;
 };
 
 /// Splits the words after "prefs" into the action's own and a --data-dir given among them.
@@ -79,6 +81,8 @@ int Main(int argc, char** argv) {
                   "How often the autopilot aims true and dodges, 0..100 (default 60)")
       ->check(CLI::Range(0, 100))
       ->needs(aAutoplay);
+  aApp.add_flag("--skip-tutorial", aReserved.mSkipTutorial,
+                "Skip the first-run tutorial as its skip button does (the same starting grant)");
   aApp.add_option("--log-events", aReserved.mLogEvents, "Write one JSON line per game event to this file");
 
   // Everything after "prefs" is its own: values such as -inf or -0 must not read as options.
@@ -122,6 +126,8 @@ int Main(int argc, char** argv) {
 
   if (aReserved.mAutoplay)
     Autopilot::Install(aReserved.mAutopilotSkill >= 0 ? aReserved.mAutopilotSkill : Autopilot::kDefaultSkill);
+  if (aReserved.mAutoplay || aReserved.mSkipTutorial)
+    TutorialPilot::Install(aReserved.mSkipTutorial ? TutorialPilot::Way::Skip : TutorialPilot::Way::Walk);
 
   if (aPrefs->parsed()) return RunPrefsCommand(aPrefsArgs, std::cout, std::cerr);
   if (aNotifications->parsed()) return RunNotificationsCommand(std::cout, std::cerr);

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include "app/TutorialPilot.h"
+
 #include "core/PlayerStats.h"
 #include "flow/PseudoNetworkScript.h"
 #include "flow/UIManager.h"
@@ -35,6 +37,7 @@ Button* FindButton(const SceneObject& pObject, std::string_view pName) {
 MenuPilot::MenuPilot(GameMode pMode, int pMatches, std::function<void(const Summary&)> pReport)
     : mMode(pMode), mMatches(pMatches), mReport(std::move(pReport)) {
   Engine::Instance().AddSystem(*this);
+  TutorialPilot::Install(TutorialPilot::Way::Walk);
 }
 
 MenuPilot::~MenuPilot() { Engine::Instance().RemoveSystem(*this); }
@@ -88,6 +91,8 @@ void MenuPilot::AfterRoutines() {
   SceneManager& aScenes = SceneManager::Instance();
   const Scene* aScene = aScenes.ActiveScene();
   if (!aScene || aScenes.LoadPending()) return;
+  // The menu comes back when the tutorial pilot has walked the tutorial.
+  if (TutorialPilot::TutorialRunning()) return;
   const double aNow = Time::GameTime();
   const bool aPressDue = mLastPress < 0 || aNow - mLastPress >= kPressAgain;
   UIManager* aUi = UIManager::mInstance.Get();

@@ -150,7 +150,8 @@ Routine BallManagement::AttractBall(Ref<RigidBody> pBall, Ref<SceneObject> pPlay
 void BallManagement::ThrowBall(int pBallId, Vec3 pDirection, BallPowers pBallPower) {
   if (!CheckList(pBallId)) return;
   BallProfile& aBall = mBallProfiles[pBallId];
-  if (mCheck) {
+  // Only the human player's own throw moves the tutorial on: a bot throwing meanwhile does not.
+  if (mCheck && aBall.mHoldingPlayerIndex == PlayerStats::kHumanPlayerId) {
     if (PlayerCoordinator* aCoordinator = mCoordinator.Get()) aCoordinator->AccessTutSteps(4);
     mCheck = false;
   }

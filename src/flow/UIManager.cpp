@@ -132,6 +132,7 @@ void UIManager::Awake() {
   if (!mInstance) mInstance = this;
   Hook<ScoreBoard>::Offer(*this);
   Hook<MatchScreens>::Offer(*this);
+  Hook<TutorialMenu>::Offer(*this);
 }
 
 void UIManager::Start() {

@@ -9,6 +9,7 @@
 #include "ball/BallPlayHooks.h"
 #include "core/GameModeHandler.h"
 #include "core/MatchHooks.h"
+#include "core/TutorialHooks.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
 #include "platform/render/Texture.h"
@@ -21,7 +22,7 @@ class Camera;
 class RectTransform;
 class Text;
 
-class UIManager : public Component, public ScoreBoard, public MatchScreens {
+class UIManager : public Component, public ScoreBoard, public MatchScreens, public TutorialMenu {
  public:
   using PlayerProfile = PlayerStats::PlayerProfile;
 
@@ -132,7 +133,7 @@ class UIManager : public Component, public ScoreBoard, public MatchScreens {
   static std::string RankStringSetter(int pRank);
   /// Adds pMultiplier to the persisted trophies and coins, sets the level to 1, refreshes the
   /// practice screen (the end of the first-run tutorial).
-  void AddTrophyCoins(int pMultiplier);
+  void AddTrophyCoins(int pMultiplier) override;
   Routine ShowLeaderBoards();
 
   // ---- Screens and scene changes ----
@@ -153,7 +154,7 @@ class UIManager : public Component, public ScoreBoard, public MatchScreens {
   void GameType();
   void DeactivateUIForIpad();
   /// Pulses the highlighted areas and fills the statistics, coins, trophies and level.
-  void PracticeGameUISet();
+  void PracticeGameUISet() override;
   /// The tablet layout, when the screen's aspect lies strictly between 1.2 and 1.35.
   void ChangeCameraPerspective();
   static bool IsTabletAspect(int pWidth, int pHeight);

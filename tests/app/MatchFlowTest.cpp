@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "services/TutorialManager.h"
 #include "support/JsonLines.h"
 #include "support/ProgramRun.h"
 
@@ -195,15 +196,16 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
   ASSERT_EQ(Run("prefs get PlayerCoins", aBalance), 0);
   std::smatch aValue;
   ASSERT_TRUE(std::regex_search(aBalance, aValue, std::regex(R"(^PlayerCoins int (\d+)\s*$)"))) << aBalance;
-  EXPECT_EQ(std::stoi(aValue[1]), aCoins) << "a fresh data folder holds exactly the coins of these two matches";
+  EXPECT_EQ(std::stoi(aValue[1]), TutorialManager::kStartGrant + aCoins)
+      << "a fresh data folder holds exactly the tutorial's starting grant and the coins of these two matches";
 }
 
 // Seeds picked for the endings they reach today (two matches a run).
 INSTANTIATE_TEST_SUITE_P(Modes, MatchFlowTest,
                          ::testing::Values(FlowCase{"league", 3, FlowCase::Ends, "league"},  // one team eliminated by play
                                            FlowCase{"death", 7, FlowCase::Ends, "death"},
-                                           FlowCase{"death", 16, FlowCase::TieAtClock, "death_tie"},  // a match 11 to 11
-                                           FlowCase{"1v1", 7, FlowCase::ByPoints, "one_v_one"},       // first match 5 to 2
+                                           FlowCase{"death", 12, FlowCase::TieAtClock, "death_tie"},  // a match 10 to 10
+                                           FlowCase{"1v1", 3, FlowCase::ByPoints, "one_v_one"},       // first match 5 to 0
                                            FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 4 to 1, 3 to 2
                                            FlowCase{"1v1", 1, FlowCase::TieAtClock, "one_v_one_tie"}),  // the second match level at the clock
                          [](const auto& pInfo) { return std::string(pInfo.param.mName); });
@@ -271,7 +273,7 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
     int mSeed;
     uint64_t mHash;
   };
-  const Pin kPins[] = {{"league", 3, 0x9f2b2ee38d6cd13full}, {"death", 7, 0x6a193f1a6b6b0ee1ull}, {"1v1", 7, 0xf8283089c9e09f49ull}};
+  const Pin kPins[] = {{"league", 3, 0xb7e31db1e8df1272ull}, {"death", 7, 0xdbe11cb5d80a13b2ull}, {"1v1", 7, 0x718f556a77e5d2b1ull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
     std::filesystem::remove_all(mProgram.Folder());
@@ -293,6 +295,52 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
   }
 }
 
+// From a fresh data folder the autopilot first walks the tutorial (or skips it when asked), then
+// plays: the steps in order before the first match, the name typed, the starting grant kept.
+TEST_F(MatchFlowTest, AFreshFolderGoesThroughTheTutorialBeforeTheMatch) {
+  struct Way {
+    const char* mFlag;
+    const char* mEnd;
+    std::vector<int> mSteps;
+    const char* mName;
+  };
+  const Way kWays[] = {{"", "Finished", {1, 2, 3, 4}, "Rookie"}, {" --skip-tutorial", "Skipped", {}, ""}};
+  for (const Way& w : kWays) {
+    SCOPED_TRACE(w.mEnd);
+    std::filesystem::remove_all(mProgram.Folder());
+    std::string aOutput;
+    ASSERT_EQ(Run(std::string("--headless --autoplay --mode league --matches 1 --seed 3") + w.mFlag + " --log-events '" +
+                      (mProgram / "events.jsonl").string() + "'",
+                  aOutput),
+              0)
+        << aOutput;
+    std::vector<int> aSteps;
+    std::string aEnd;
+    bool aPlayed = false;
+    for (const json& e : test::ReadJsonLines(mProgram / "events.jsonl")) {
+      if (e["event"] == "scene" && e["name"] == "play") aPlayed = true;
+      if (e["event"] != "tutorial") continue;
+      EXPECT_FALSE(aPlayed) << "the tutorial comes before the match: " << e.dump();
+      // A throw again before the end reports step 4 again.
+      if (e.contains("step") && (aSteps.empty() || aSteps.back() != e["step"])) aSteps.push_back(e["step"].get<int>());
+      if (e.contains("end")) aEnd = e["end"].get<std::string>();
+    }
+    EXPECT_TRUE(aPlayed);
+    EXPECT_EQ(aSteps, w.mSteps);
+    EXPECT_EQ(aEnd, w.mEnd);
+    const std::vector<Summary> aSummaries = Summaries(aOutput);
+    ASSERT_EQ(aSummaries.size(), 1u) << aOutput;
+    std::string aPrefs;
+    ASSERT_EQ(Run("prefs list", aPrefs), 0);
+    EXPECT_NE(aPrefs.find("FirstPlay int 1"), std::string::npos) << aPrefs;
+    EXPECT_NE(aPrefs.find("AccessoryBoughtState0 int 1"), std::string::npos) << aPrefs;
+    EXPECT_NE(aPrefs.find(fmt::format("PlayerCoins int {}\n", TutorialManager::kStartGrant + aSummaries[0].mCoins)),
+              std::string::npos)
+        << aPrefs;
+    EXPECT_EQ(aPrefs.find("PlayerName string Rookie") != std::string::npos, *w.mName != 0) << aPrefs;
+  }
+}
+
 // A death match with every power owned (three of each, level 5 unlocks them all): the autopilot
 // presses its power buttons and the bots use theirs; the log shows every kind of power used, by
 // the human player and by bots, each ending, and the human player's counts persisted as used.
@@ -302,6 +350,8 @@ TEST_F(MatchFlowTest, PowersAreUsedByTheAutopilotAndTheBots) {
   std::string aOutput;
   for (const char* aKey : kPowers) ASSERT_EQ(Run(std::string("prefs set ") + aKey + " int 3", aOutput), 0) << aOutput;
   ASSERT_EQ(Run("prefs set PlayerLevel int 5", aOutput), 0) << aOutput;
+  // A player past the first run: a first run would start from an erased store.
+  ASSERT_EQ(Run("prefs set FirstPlay int 1", aOutput), 0) << aOutput;
   ASSERT_EQ(Run("--headless --autoplay --mode death --matches 1 --seed 5 --log-events '" +
                     (mProgram / "events.jsonl").string() + "'",
                 aOutput),

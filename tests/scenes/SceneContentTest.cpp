@@ -28,8 +28,12 @@
 #include "core/PlayerProperties.h"
 #include "core/PlayerStats.h"
 #include "flow/PseudoNetworkScript.h"
+#include "services/TutorialManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/io/SceneLoader.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -396,7 +400,31 @@ TEST_P(SceneContentByScene, EveryRestingPlaceOfABallIsInABotZoneOrThePusher) {
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneContentByScene, testing::ValuesIn(kScenes),
                          [](const testing::TestParamInfo<SceneCase>& i) { return std::string(i.param.mName); });
 
+// A fresh store: the practice scene opens on the name panel, every prompt panel is there and hidden,
+// and the panel's buttons reach the tutorial.
+TEST_F(SceneContentTest, PracticeOpensTheFirstRunOnAFreshStore) {
+  Load(kScenes[0]);
+  const TutorialManager& t = Manager<TutorialManager>();
+  ASSERT_EQ(t.mTutSteps.size(), 6u);
+  for (const auto& aPanel : t.mTutSteps) {
+    ASSERT_TRUE(aPanel);
+    EXPECT_FALSE(aPanel->ActiveInHierarchy()) << aPanel->Path();
+  }
+  ASSERT_TRUE(t.mNamePanel && t.mInputField && t.mTouchController && t.mJoystickControl && t.mSkipButton && t.mImage);
+  EXPECT_TRUE(t.mNamePanel->ActiveInHierarchy());
+  EXPECT_FALSE(t.mTouchController->ActiveInHierarchy());
+  for (const auto& aMenu : t.mToDisableObjects) EXPECT_FALSE(aMenu->ActiveInHierarchy()) << aMenu->Path();
+  ASSERT_TRUE(t.mTutPowerButton && t.mTut1V1Panel && t.mOriginalOneVOnePanel && t.mTutBuyPanel && t.mOriginalBuyPanel);
+  std::set<std::string> aBound;
+  for (const Button* b : t.mNamePanel->GetComponentsInChildren<Button>(true))
+    for (const auto& c : b->mOnClickCalls)
+      if (c.mTarget.Get() == &t) aBound.insert(c.mMethod);
+  EXPECT_EQ(aBound, (std::set<std::string>{"TakeInput", "UseRandomName"}));
+}
+
 TEST_F(SceneContentTest, PracticeListsItsProfilesHumanFirst) {
+  // After the first run: while it runs the tutorial hides the practice bots.
+  SettingsStore::Instance().SetInt("FirstPlay", 1);
   Load(kScenes[0]);
   const PlayerStats& s = Manager<PlayerStats>();
   ASSERT_GE(s.mPlayerProfiles.size(), 2u);
