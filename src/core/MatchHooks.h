@@ -9,7 +9,8 @@ namespace vx {
 class Tag_PlayerMovement;
 class VX_BotMovement;
 
-/// The match screens (flow): whether the match is over, the team counters, the ends.
+/// The match screens (flow): whether the match is over, the team counters, the ends, the
+/// interface of the camera view.
 class MatchScreens {
  public:
   virtual ~MatchScreens() = default;
@@ -19,6 +20,8 @@ class MatchScreens {
   /// A team has nobody left in play; pWinner won the round.
   virtual void RoundOver(int pWinner) = 0;
   virtual void GameOver(int pWinner) = 0;
+  /// View 1 shows the top-down interface, any other the score board.
+  virtual void SwitchUI(int pId) = 0;
 };
 
 /// The tutorials (services).
