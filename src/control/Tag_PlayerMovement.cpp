@@ -41,8 +41,22 @@ void Tag_PlayerMovement::Update() {
   if (!mTapToMove) {
     JoystickMovement();
   } else if (!mOnOut) {
-    TapMovePlayer();
+    if (!DeviceSteers()) {
+      TapMovePlayer();
+      return;
+    }
+    // Keys and gamepads steer in tap-to-move too; the target stays where they left the player,
+    // so the player does not walk back to an old tap.
+    JoystickMovement();
+    if (SceneObject* aTarget = mPlayerMovementTarget.Get()) aTarget->GetTransform().SetPosition(GetTransform().Position());
   }
+}
+
+bool Tag_PlayerMovement::DeviceSteers() {
+  for (const char* aAxis : {"Horizontal", "Vertical"})
+    for (Input::AxisSource aSource : {Input::AxisSource::Keyboard, Input::AxisSource::Gamepad})
+      if (std::fabs(Input::AxisSourceValue(aAxis, aSource)) >= kAxisEpsilon) return true;
+  return false;
 }
 
 void Tag_PlayerMovement::SetToTapAndMove(bool pState) {

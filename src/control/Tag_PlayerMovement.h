@@ -1,7 +1,7 @@
 #pragma once
 // Tag_PlayerMovement: walks the human player's body, either with the joystick's "Horizontal" and
 // "Vertical" axes through its character mover, or straight towards the tap-to-move target, and
-// turns the visible character to face the way it goes.
+// turns the visible character to face the way it goes. Keys and gamepads steer in either mode.
 #include "platform/io/FieldTable.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
@@ -59,6 +59,8 @@ class Tag_PlayerMovement : public Component {
 
  private:
   void PlayClip(const char* pClip);
+  /// A keyboard or gamepad pushes an axis this frame.
+  static bool DeviceSteers();
 };
 
 }  // namespace vx

@@ -9,7 +9,8 @@ namespace vx {
 class Tag_PlayerMovement;
 class VX_BotMovement;
 
-/// The match screens (flow): whether the match is over, the team counters, the ends.
+/// The match screens (flow): whether the match is over, the team counters, the ends, the
+/// interface of the camera view.
 class MatchScreens {
  public:
   virtual ~MatchScreens() = default;
@@ -21,6 +22,8 @@ class MatchScreens {
   virtual void GameOver(int pWinner) = 0;
   /// Leaves the match for the main menu.
   virtual void GoToMainMenu() = 0;
+  /// View 1 shows the top-down interface, any other the score board.
+  virtual void SwitchUI(int pId) = 0;
 };
 
 /// The tutorials (services).

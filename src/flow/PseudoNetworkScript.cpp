@@ -179,7 +179,7 @@ Routine PseudoNetworkScript::StartTheGame() {
   co_await WaitSeconds(kAllFoundWait);
 
   SetActive(mFindingBox, false);
-  const InputManager* aInput = mInputManager.Get();
+  const InputManager* aInput = Controls();
   const bool aTopView = aInput && aInput->mTopView;
   for (const auto& aObject : mToDisableObjects)
     if (SceneObject* o = aObject.Get()) o->SetActive(aTopView || o->Name() != kTopDownName);
@@ -197,13 +197,22 @@ Routine PseudoNetworkScript::StartTheGame() {
   StartMatch();
 }
 
+InputManager* PseudoNetworkScript::Controls() const {
+  return mInputManager ? mInputManager.Get() : InputManager::mInstance.Get();
+}
+
 void PseudoNetworkScript::StartMatch() {
   SetActive(mGoDisplay, false);
   SetActive(mPowerButtons, true);
   SetBotsRunning(true);
   ShowBalls(true);
-  // The selected control scheme brings its own controls back.
-  SetActive(mJoystick, true);
+  // The selected control scheme brings its own controls back; a scene without a scheme
+  // component plays with the joystick.
+  if (InputManager* aInput = Controls()) {
+    aInput->SetSelectedControls();
+  } else {
+    SetActive(mJoystick, true);
+  }
   mPlayStartTime = Time::GameTime();
   EventLog::Write("match_start");
   if (TimerScript* aTimer = TimerScript::mInstance.Get()) aTimer->StartTimer();

@@ -42,6 +42,7 @@ class PseudoNetworkScript : public Component, public MatchIntro {
   Ref<SceneObject> mJoystick;
   Ref<SceneObject> mPowerButtons;
   Ref<SceneObject> mGoDisplay;
+  /// The control schemes; the scene's one InputManager when not set.
   Ref<InputManager> mInputManager;
   /// The countdown label; its parent object is the one that pops.
   Ref<Text> mTimerText;
@@ -92,6 +93,7 @@ class PseudoNetworkScript : public Component, public MatchIntro {
   void ShowBalls(bool pShow);
   void Reveal(int pProfileIndex);
   void StartMatch();
+  InputManager* Controls() const;
 };
 
 }  // namespace vx

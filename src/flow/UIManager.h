@@ -148,7 +148,7 @@ class UIManager : public Component, public ScoreBoard, public MatchScreens, publ
   void ShowHumanPoints(int pPoints) override;
   void ShowHumanHits(int pHits) override;
   /// 1 shows the top-down interface, anything else the score board; nothing in practice.
-  void SwitchUI(int pId);
+  void SwitchUI(int pId) override;
   void OpenStore();
   void CloseStore();
   void GameType();

@@ -141,6 +141,27 @@ TEST_F(Tag_PlayerMovementTest, TapToMoveWalksStraightToTheTargetAndStopsThere) {
   EXPECT_EQ(mClips->CurrentClip(), "idle@loop");
 }
 
+TEST_F(Tag_PlayerMovementTest, KeysSteerInTapToMoveAndTheTargetStaysWhereTheyLeftThePlayer) {
+  AddHuman({0, 0, -6});
+  Movement().speed = 10;
+  Movement().SetToTapAndMove(true);
+  mMoveTarget->GetTransform().SetPosition({3, 0, -2});
+  Frames(1, kStep);
+  const Vec3 aBefore = At();
+  SyntheticInput::KeyDown(Input::Key::D);
+  Frames(5, kStep);
+  SyntheticInput::KeyUp(Input::Key::D);
+  // The stick's way (+z for right), not towards the old target; the release lands next frame.
+  Frames(1, kStep);
+  const Vec3 aStop = At();
+  EXPECT_NEAR(aStop.x - aBefore.x, 0, 1e-3f);
+  EXPECT_GT(aStop.z - aBefore.z, 4 * 10 * kStep);
+  EXPECT_EQ(mMoveTarget->GetTransform().Position(), aStop);
+  Frames(10, kStep);
+  EXPECT_EQ(At(), aStop);
+  EXPECT_EQ(mClips->CurrentClip(), "idle@loop");
+}
+
 TEST_F(Tag_PlayerMovementTest, TapToMoveFollowsTheFingerOnTheFloorEvenInJoystickModeOnlyWhenAsked) {
   AddHuman({0, 0, -6});
   Movement().speed = 10;

@@ -132,6 +132,7 @@ TEST_F(TouchHandlerTest, NewTouchWhileOutPointsAtTheSeatInTheSideViewOnly) {
   InputManager& aViews = mManagers->AddComponent<InputManager>();
   mTouch->mInputManager = &aViews;
   mTouch->mPlayerOut = true;
+  Frames(1);  // the views start in the persisted one; each case then sets its own
   struct Case {
     bool mTopView, mPointed;
   } const kCases[] = {{true, false}, {false, true}};

@@ -193,6 +193,31 @@ const std::vector<std::pair<std::string, IconFn>>& Icons() {
        [](Vec2 p) {
          return Union(SdRoundBox(p, {}, {0.85f, 0.28f}, 0.1f), SdRoundBox(p, {}, {0.28f, 0.85f}, 0.1f));
        }},
+      {"tap",
+       [](Vec2 p) {
+         // A finger touching down, with two ripples above its tip.
+         float d = Union(SdSegment(p, {0, -0.2f}, {0, 0.18f}, 0.15f), SdRoundBox(p, {0.1f, -0.62f}, {0.36f, 0.34f}, 0.2f));
+         d = Union(d, SdSegment(p, {0.3f, -0.34f}, {0.3f, -0.18f}, 0.12f));
+         const Vec2 aTip{0, 0.18f};
+         const float aAbove = -(p.y - 0.36f);
+         d = Union(d, std::max(std::fabs(Len(p - aTip) - 0.4f) - 0.06f, aAbove));
+         return Union(d, std::max(std::fabs(Len(p - aTip) - 0.68f) - 0.06f, aAbove));
+       }},
+      {"view_side",
+       [](Vec2 p) {
+         // A court seen from its side: a trapezoid narrowing away, with the net across it.
+         const std::vector<Vec2> aCourt = {{-0.92f, -0.62f}, {0.92f, -0.62f}, {0.56f, 0.36f}, {-0.56f, 0.36f}};
+         float d = std::fabs(SdPolygon(p, aCourt)) - 0.07f;
+         d = Union(d, SdSegment(p, {-0.76f, -0.16f}, {0.76f, -0.16f}, 0.05f));
+         return Union(d, SdSegment(p, {-0.66f, -0.16f}, {-0.66f, 0.12f}, 0.05f));
+       }},
+      {"view_top",
+       [](Vec2 p) {
+         // A court seen from above: its outline, the centre line and the centre circle.
+         float d = std::fabs(SdRoundBox(p, {}, {0.62f, 0.88f}, 0.08f)) - 0.07f;
+         d = Union(d, SdSegment(p, {-0.62f, 0}, {0.62f, 0}, 0.05f));
+         return Union(d, std::fabs(Len(p) - 0.24f) - 0.05f);
+       }},
       {"ball",
        [](Vec2 p) {
          float d = SdCircle(p, {}, 0.86f);
