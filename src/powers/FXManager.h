@@ -63,6 +63,8 @@ class FXManager : public Component {
   /// Shows pText rising and fading; a new text restarts it from the bottom.
   void NotificationFX(const std::string& pText);
   Routine NotifyRoutine();
+  /// Opens the level-up panel. Still to come: does nothing yet.
+  void DisplayLevelUp() {}
 
   void Awake() override;
 

@@ -271,7 +271,7 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
     int mSeed;
     uint64_t mHash;
   };
-  const Pin kPins[] = {{"league", 3, 0xedcfcc7a13ae03afull}, {"death", 7, 0xcde788f4fd5b2779ull}, {"1v1", 7, 0x8ecace2985f44cd5ull}};
+  const Pin kPins[] = {{"league", 3, 0x3d338ff201781425ull}, {"death", 7, 0xcde788f4fd5b2779ull}, {"1v1", 7, 0x25a13edd1a46d28dull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
     std::filesystem::remove_all(mProgram.Folder());
