@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "progression/LeagueHandler.h"
 #include "progression/PlayerPrefHandler.h"
+#include "progression/UserProfile.h"
 #include "support/ProgressionFixture.h"
 
 namespace vx {
@@ -222,7 +223,8 @@ TEST_F(StoreManagerSceneTest, MainMenuShowsTheCareerAndItsStoreButtonOpensTheSto
   };
   EXPECT_EQ(aText("/MenuCanvas/NextLevel/TrophiesLeft/Value"), "+20");
   EXPECT_EQ(aText("/MenuCanvas/NextLevel/Level/Value"), "3");
-  EXPECT_EQ(aText("/MenuCanvas/ProfileCoins/Value"), "65");
+  EXPECT_EQ(UserProfile::CoinBalance(), 65);
+  EXPECT_EQ(aText("/MenuCanvas/ProfileCoins/Value"), std::to_string(UserProfile::CoinBalance()));
 
   UIManager* aUi = aScene.Find("/Managers")->GetComponent<UIManager>();
   ASSERT_NE(aUi, nullptr);
