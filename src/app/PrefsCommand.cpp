@@ -1,12 +1,17 @@
 #include "app/PrefsCommand.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "core/PowerIds.h"
 #include "platform/store/SettingsStore.h"
+#include "progression/LeagueHandler.h"
+#include "progression/PlayerPrefHandler.h"
 
 namespace vx::app {
 namespace {
@@ -35,6 +40,11 @@ std::optional<T> ParseNumber(std::string_view pText) {
   return aValue;
 }
 
+std::optional<int> ParseId(std::string_view pText) {
+  if (pText.empty() || pText.front() == '+') return std::nullopt;
+  return ParseNumber<int>(pText);
+}
+
 std::optional<SettingsStore::Value> ParseValue(const std::string& pType, const std::string& pText, std::string& pError) {
   if (pType == "int") {
     if (auto v = ParseNumber<int32_t>(pText)) return std::optional<SettingsStore::Value>(std::in_place, std::in_place_type<int32_t>, *v);
@@ -52,6 +62,48 @@ std::optional<SettingsStore::Value> ParseValue(const std::string& pType, const s
   return std::nullopt;
 }
 
+// The serial ids whose owned flag (pPrefix + id) holds 1, in rising order, as "0, 2".
+std::string Owned(const std::vector<SettingsStore::Row>& pRows, std::string_view pPrefix) {
+  std::vector<int> aIds;
+  for (const SettingsStore::Row& r : pRows) {
+    if (!r.mKey.starts_with(pPrefix)) continue;
+    const auto* aFlag = std::get_if<int32_t>(&r.mValue);
+    const std::optional<int> aId = ParseId(std::string_view(r.mKey).substr(pPrefix.size()));
+    if (aFlag && *aFlag == 1 && aId) aIds.push_back(*aId);
+  }
+  std::sort(aIds.begin(), aIds.end());
+  return aIds.empty() ? "none" : fmt::format("{}", fmt::join(aIds, ", "));
+}
+
+template <class E>
+std::string PowerCounts(SettingsStore& pStore, const char* pCountPrefix) {
+  std::vector<std::string> aParts;
+  for (const auto& [aName, aValue] : EnumNames<E>::kValues) {
+    if (aValue == E::None) continue;
+    const bool aUnlocked = pStore.GetInt(std::string(PlayerPrefHandler::mPowerUnlockPrefix) + aName) > 0;
+    aParts.push_back(fmt::format("{} {}{}", aName, pStore.GetInt(std::string(pCountPrefix) + aName), aUnlocked ? "" : " (locked)"));
+  }
+  return fmt::format("{}", fmt::join(aParts, ", "));
+}
+
+// A few "# " lines over the raw keys, once the career has begun (the level has been stored).
+void PrintCareer(std::ostream& pOut, SettingsStore& pStore, const std::vector<SettingsStore::Row>& pRows) {
+  using P = PlayerPrefHandler;
+  if (!pStore.HasKey(P::mPlayerLevel)) return;
+  const int aLevel = pStore.GetInt(P::mPlayerLevel);
+  const int aTrophies = pStore.GetInt(P::mTrophies);
+  const int aCeiling = LeagueHandler::ReturnCeiling(aLevel);
+  const std::string aNext = aLevel >= 6 || aCeiling == 0 ? "top level"
+                                                         : fmt::format("{} to level {}", aCeiling - aTrophies, aLevel + 1);
+  pOut << fmt::format("# career: level {}, {} trophies ({}), {} coins\n", aLevel, aTrophies, aNext,
+                      pStore.GetInt(P::mPlayerCoinPrefs));
+  pOut << fmt::format("# hats owned: {} (wearing {}); arenas owned: {} (showing {})\n",
+                      Owned(pRows, P::mAccessoryBoughtState), pStore.GetInt(P::mPlayerAccessory),
+                      Owned(pRows, P::mArenaBoughtPrefix), pStore.GetInt(P::mArenaSelected));
+  pOut << "# ball powers: " << PowerCounts<BallPowers>(pStore, P::mBallPowerCountPrefix) << '\n';
+  pOut << "# player powers: " << PowerCounts<PlayerPowers>(pStore, P::mPlayerPowerCountPrefix) << '\n';
+}
+
 int Fail(std::ostream& pErr, int pCode, const std::string& pMessage) {
   pErr << "prefs: " << pMessage << '\n';
   if (pCode == 2) pErr << kUsage << '\n';
@@ -67,7 +119,10 @@ int RunPrefsCommand(const std::vector<std::string>& pArgs, std::ostream& pOut, s
 
   if (aAction == "list") {
     if (!aArity(0)) return Fail(pErr, 2, "list takes no arguments");
-    for (const SettingsStore::Row& r : SettingsStore::Instance().List()) PrintRow(pOut, r.mKey, r.mValue);
+    SettingsStore& aStore = SettingsStore::Instance();
+    const std::vector<SettingsStore::Row> aRows = aStore.List();
+    PrintCareer(pOut, aStore, aRows);
+    for (const SettingsStore::Row& r : aRows) PrintRow(pOut, r.mKey, r.mValue);
     return 0;
   }
   if (aAction == "get") {

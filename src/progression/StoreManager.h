@@ -72,10 +72,19 @@ class StoreManager : public Component {
   std::vector<AccessoryModelPosInfo> mLocalPositionInfo;
   std::vector<AccessoryInfo> mAccessoryInfo;
   std::vector<ArenaInfo> mArenaInfo;
-  /// "PlayerCoins" as read at start.
+  /// "PlayerCoins" as read at start (not kept up to date).
   int mPlayerCoins = 0;
 
+  /// Puts the selected arena's floor on mFloorMaterial; an unknown selection keeps the floor.
+  void CheckArena();
+  /// Grants and selects the first unowned, unlockable arena of the player's level, if any.
+  void ChangeArena();
+  /// The arena with that serial id, or null.
+  const ArenaInfo* FindArena(int pSerialId) const;
+
+  /// The first instance registers and survives scene loads; a later one destroys its own object.
   void Awake() override;
+  void Start() override;
 
   static void DescribeFields(FieldTable<StoreManager>& pTable);
 };

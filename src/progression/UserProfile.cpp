@@ -7,7 +7,12 @@ namespace vx {
 
 VX_REGISTER_COMPONENT(UserProfile);
 
+// The balance is class-wide, so it is taken from the store once per program: a profile in a scene
+// that is loaded again (the menu after every match) must not start the balance over, nor add the
+// starting coins a second time.
 void UserProfile::Awake() {
+  if (sStarted) return;
+  sStarted = true;
   SettingsStore& aStore = SettingsStore::Instance();
   if (aStore.GetInt(kSelectedCharacterKey, kNeverWritten) == kNeverWritten) aStore.SetInt(kSelectedCharacterKey, 0);
   const int32_t aStored = aStore.GetInt(kTotalCoinsKey, kNeverWritten);

@@ -32,7 +32,8 @@ class UserProfile : public Singleton<UserProfile> {
   void DeductCoins(int coinValue);
   void ResetCoins();
 
-  /// Replaces the single-instance creation step: reads the stored balance, or starts from 50.
+  /// Replaces the single-instance creation step: the first profile of the program reads the stored
+  /// balance, or starts from 50.
   void Awake() override;
 
  private:
@@ -40,6 +41,8 @@ class UserProfile : public Singleton<UserProfile> {
   static void RaiseCoinsUpdated();
 
   static inline int sCoinBalance = 0;
+  /// The first profile created has read the store.
+  static inline bool sStarted = false;
 };
 
 }  // namespace vx

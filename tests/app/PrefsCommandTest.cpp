@@ -106,5 +106,26 @@ TEST_F(PrefsCommandTest, WipeRemovesEveryKey) {
   EXPECT_EQ(Run({"list"}).mOut, "");
 }
 
+// Once the career has begun (a level is stored), the list opens with a few "# " lines on it.
+TEST_F(PrefsCommandTest, ListOpensWithTheCareerOnceALevelIsStored) {
+  for (auto [aKey, aValue] : std::initializer_list<std::pair<const char*, int>>{
+           {"PlayerLevel", 3}, {"Trophies", 262}, {"PlayerCoins", 410}, {"AccessoryBoughtState0", 1},
+           {"AccessoryBoughtState10", 1}, {"AccessoryBoughtState2", 1}, {"AccessoryBoughtState5", 0},
+           {"PlayerAccessory", 2}, {"ArenaBought0", 1}, {"ArenaSelected", 0}, {"BallPowerCountMeteorThrow", 2},
+           {"PowerUnlockedMeteorThrow", 1}, {"PlayerPowerCountShield", 1}})
+    Run({"set", aKey, "int", std::to_string(aValue)});
+  const std::string aOut = Run({"list"}).mOut;
+  EXPECT_EQ(aOut.substr(0, aOut.find("AccessoryBoughtState0 int")),
+            "# career: level 3, 262 trophies (48 to level 4), 410 coins\n"
+            "# hats owned: 0, 2, 10 (wearing 2); arenas owned: 0 (showing 0)\n"
+            "# ball powers: BloatBall 0 (locked), SwingThrow 0 (locked), MeteorThrow 2\n"
+            "# player powers: SpeedBoost 0 (locked), Shield 1 (locked)\n");
+  EXPECT_NE(aOut.find("PlayerLevel int 3\n"), std::string::npos) << "the raw keys follow";
+
+  Run({"set", "PlayerLevel", "int", "6"});
+  Run({"set", "Trophies", "int", "900"});
+  EXPECT_EQ(Run({"list"}).mOut.rfind("# career: level 6, 900 trophies (top level), 410 coins\n", 0), 0u);
+}
+
 }  // namespace
 }  // namespace vx::app

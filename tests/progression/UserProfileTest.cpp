@@ -96,5 +96,15 @@ TEST_F(UserProfileTest, BalanceIsClassWideWhicheverInstanceIsUsed) {
   EXPECT_EQ(UserProfile::Instance(), &aFirst);
 }
 
+// The menu scene is loaded again after every match; its profile must not start the balance over.
+TEST_F(UserProfileTest, ProfileOfALaterSceneKeepsTheProgramsBalance) {
+  Make();
+  Build();
+  ASSERT_EQ(UserProfile::CoinBalance(), 50);
+  Store().SetInt("TotalCoins", 400);
+  GetScene().CreateObject("Later").AddComponent<UserProfile>();
+  EXPECT_EQ(UserProfile::CoinBalance(), 50) << "neither the starting coins again nor the store's value";
+}
+
 }  // namespace
 }  // namespace vx

@@ -188,7 +188,7 @@ void FieldCodec<std::shared_ptr<Texture>>::Read(const Json& j, std::shared_ptr<T
     TextureGen::Image aProbe;
     const auto aColon = aName.find(':');
     const std::string aKind = aName.substr(0, aColon);
-    static const char* kKinds[] = {"checks", "stripes", "gradient", "radial", "soft", "wood", "noise", "grid", "icon"};
+    static const char* kKinds[] = {"checks", "stripes", "gradient", "radial", "soft", "wood", "noise", "grid", "tiles", "hex", "icon"};
     bool aKnown = false;
     for (const char* k : kKinds) aKnown = aKnown || aKind == k;
     if (!aKnown) c.Fail("unknown texture \"" + aName + "\"");

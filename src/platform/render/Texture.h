@@ -19,7 +19,7 @@ class Texture {
   ///   "textures/Floor.png"  a PNG under the assets folder (any name ending in .png);
   ///   "checks:#RRGGBB:#RRGGBB:8", "stripes:#a:#b:6[:v]", "gradient:#top:#bottom",
   ///   "radial:#centre:#edge", "wood:#a:#b", "noise:#a:#b", "grid:#line:#fill:16", "soft" (a white
-  ///   soft disc), "icon:NAME[:#colour]"
+  ///   soft disc), "tiles:#a:#b:#grout:8", "hex:#a:#b:#edge:8" (cells across), "icon:NAME[:#colour]"
   ///   (see TextureGen.h for the icon names).
   /// An unknown generator or unreadable file gives a magenta checker and one line on stderr.
   static std::shared_ptr<Texture> Get(const std::string& pName);

@@ -409,6 +409,59 @@ bool TextureGen::Make(const std::string& pRecipe, Image& pOut) {
         }
       return true;
     }
+    if (aKind == "tiles") {
+      // Square tiles, each a shade between the two colours, set in grout; repeats seamlessly.
+      const Color c0 = aColor(1, Color{0.85f, 0.85f, 0.85f, 1}), c1 = aColor(2, Color{0.75f, 0.75f, 0.75f, 1});
+      const Color aGrout = aColor(3, Color{0.4f, 0.4f, 0.4f, 1});
+      const int aCount = aInt(4, 8), n = 256;
+      const int aCell = std::max(2, n / aCount), aWidth = std::max(1, aCell / 16);
+      Allocate(pOut, n, n);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          const bool aJoint = (x % aCell) < aWidth || (y % aCell) < aWidth;
+          Put(pOut, x, y, aJoint ? Mix(aGrout, aGrout, 0) : Mix(c0, c1, Hash(x / aCell, y / aCell + 101)));
+        }
+      return true;
+    }
+    if (aKind == "hex") {
+      // Hexagonal cells: every pixel takes the nearest of a lattice of centres in offset rows (the
+      // rows are fitted to an even count so the picture repeats), edged where two centres tie.
+      const Color c0 = aColor(1, Color{0.85f, 0.85f, 0.85f, 1}), c1 = aColor(2, Color{0.75f, 0.75f, 0.75f, 1});
+      const Color aEdge = aColor(3, Color{0.3f, 0.3f, 0.3f, 1});
+      const int aCount = aInt(4, 8), n = 256;
+      const float aStep = static_cast<float>(n) / aCount;
+      const int aRows = std::max(2, 2 * static_cast<int>(std::lround(n / (0.866f * aStep) / 2)));
+      const float aRowStep = static_cast<float>(n) / aRows;
+      const float aEdgeWidth = aStep * 0.06f;
+      auto aWrap = [n](float d) { return d - n * std::round(d / n); };
+      Allocate(pOut, n, n);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          const int aRow = static_cast<int>(std::floor(y / aRowStep));
+          float aBest = 1e9f, aSecond = 1e9f;
+          int aBestCol = 0, aBestRow = 0;
+          for (int r = aRow - 1; r <= aRow + 1; ++r) {
+            const float aShift = (((r % aRows) + aRows) % 2) ? aStep * 0.5f : 0.0f;
+            const int aCol = static_cast<int>(std::floor((x - aShift) / aStep));
+            for (int c = aCol - 1; c <= aCol + 1; ++c) {
+              const float dx = aWrap(x + 0.5f - (c * aStep + aShift + aStep * 0.5f));
+              const float dy = aWrap(y + 0.5f - (r * aRowStep + aRowStep * 0.5f));
+              const float d = std::sqrt(dx * dx + dy * dy);
+              if (d < aBest) {
+                aSecond = aBest;
+                aBest = d;
+                aBestCol = ((c % aCount) + aCount) % aCount;
+                aBestRow = ((r % aRows) + aRows) % aRows;
+              } else if (d < aSecond) {
+                aSecond = d;
+              }
+            }
+          }
+          const bool aOnEdge = aSecond - aBest < aEdgeWidth;
+          Put(pOut, x, y, aOnEdge ? Mix(aEdge, aEdge, 0) : Mix(c0, c1, Hash(aBestCol, aBestRow + 211)));
+        }
+      return true;
+    }
     if (aKind == "noise") {
       const Color c0 = aColor(1, Color{0.5f, 0.5f, 0.5f, 1}), c1 = aColor(2, Color{0.6f, 0.6f, 0.6f, 1});
       const int n = 256;
