@@ -18,6 +18,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/store/DataFolder.h"
 #include "services/EventLog.h"
+#include "services/Tag_StatsWindow.h"
 
 namespace vx::app {
 
@@ -71,6 +72,7 @@ int Main(int argc, char** argv) {
   aApp.add_option("--scene", aRun.mScene, "Open this scene directly: a name from scenes.json or a scene file");
   aApp.add_option("--window", aRun.mWindowSize, "Window size, WIDTHxHEIGHT (default 1280x720)");
   aApp.add_flag("--fullscreen", aRun.mFullscreen, "Start in full screen (F11 toggles)");
+  aApp.add_flag("--fps", Tag_StatsWindow::sForceOn, "Show the frame-rate overlay (the ShowFpsOverlay setting keeps it on)");
   aApp.add_option("--screenshot", aRun.mScreenshot, "Render, save a PNG of the last frame, exit");
   aApp.add_option("--mode", aReserved.mMode, "Match mode: league, death or 1v1")
       ->check(CLI::IsMember({"league", "death", "1v1"}));

@@ -22,6 +22,9 @@ constexpr int kFinger = 9;
 /// Game seconds between two presses of a button that did not take.
 constexpr double kPressAgain = 1.0;
 constexpr const char* kMainMenuButton = "MainMenuButton";
+/// Buttons that close what may open over the menu or the results by itself (the store after a
+/// ranked match, the level-up dialog): the pilot presses them before its own next step.
+constexpr const char* kDialogButtons[] = {"LevelUpOkButton", "StoreCloseButton"};
 
 Button* FindButton(const SceneObject& pObject, std::string_view pName) {
   if (!pObject.ActiveInHierarchy()) return nullptr;
@@ -60,9 +63,9 @@ const char* MenuPilot::ModeWord(GameMode pMode) {
 }
 
 std::string MenuPilot::SummaryLine(const Summary& s) {
-  return fmt::format("match={} mode={} winner={} rank={} players={} points={} kills={} deaths={} coins={} time_s={:.2f}",
+  return fmt::format("match={} mode={} winner={} rank={} players={} points={} kills={} deaths={} coins={} time_s={:.2f} trophies={}",
                      s.mMatch, ModeWord(s.mMode), s.mWinner == 0 ? "blue" : "red", s.mRank, s.mPlayers, s.mPoints,
-                     s.mKills, s.mDeaths, s.mCoins, s.mSeconds);
+                     s.mKills, s.mDeaths, s.mCoins, s.mSeconds, s.mTrophies);
 }
 
 bool MenuPilot::PressButton(std::string_view pName) {
@@ -77,6 +80,12 @@ bool MenuPilot::PressButton(std::string_view pName) {
   if (aScreen.w <= 0 || aScreen.h <= 0) return false;
   SyntheticInput::Tap(kFinger, aScreen.Center());
   return true;
+}
+
+bool MenuPilot::CloseDialog() {
+  for (const char* aName : kDialogButtons)
+    if (PressButton(aName)) return true;
+  return false;
 }
 
 void MenuPilot::Fail(const std::string& pMessage) {
@@ -94,7 +103,7 @@ void MenuPilot::AfterRoutines() {
   // The menu comes back when the tutorial pilot has walked the tutorial.
   if (TutorialPilot::TutorialRunning()) return;
   const double aNow = Time::GameTime();
-  const bool aPressDue = mLastPress < 0 || aNow - mLastPress >= kPressAgain;
+  bool aPressDue = mLastPress < 0 || aNow - mLastPress >= kPressAgain;
   UIManager* aUi = UIManager::mInstance.Get();
   const bool aInPlay = aUi && GameModeHandler::mGameMode != GameMode::PracticeMode && PseudoNetworkScript::mInstance;
 
@@ -102,7 +111,7 @@ void MenuPilot::AfterRoutines() {
     case Step::Menu:
       if (aInPlay) {
         mStep = Step::Playing;
-      } else if (aPressDue && PressButton(ModeButton(mMode))) {
+      } else if (aPressDue && (CloseDialog() || PressButton(ModeButton(mMode)))) {
         mLastPress = aNow;
       }
       break;
@@ -131,6 +140,8 @@ void MenuPilot::AfterRoutines() {
         }
         break;
       }
+      // The trophies are settled while the leaderboard comes up; the summary waits for them.
+      if (!aUi->mLeaderboardShown) break;
       Summary s;
       s.mMatch = static_cast<int>(mSummaries.size()) + 1;
       s.mMode = GameModeHandler::mGameMode;
@@ -138,6 +149,7 @@ void MenuPilot::AfterRoutines() {
       s.mRank = aUi->mPlayerPlace;
       s.mPlayers = static_cast<int>(aUi->mRanking.size());
       s.mCoins = aUi->mRewardedCoins;
+      s.mTrophies = aUi->mTrophyChange;
       if (const PlayerStats::PlayerProfile* p = PlayerStats::Find(PlayerStats::kHumanPlayerId)) {
         s.mPoints = p->mPlayerPoints;
         s.mKills = p->mPlayerKillPoints;
@@ -148,8 +160,10 @@ void MenuPilot::AfterRoutines() {
       if (mReport) mReport(s);
       mStep = mMatches == 0 ? Step::Idle : Step::Results;
       mLastPress = -1;
-      break;
+      if (mStep == Step::Idle) break;
+      aPressDue = true;  // on to the results in this same frame, as a player would tap at once
     }
+      [[fallthrough]];
     case Step::Results:
       if (!aInPlay) {
         mStep = Step::Menu;
@@ -160,7 +174,7 @@ void MenuPilot::AfterRoutines() {
       if (static_cast<int>(mSummaries.size()) >= mMatches) {
         mDone = true;
         Engine::Instance().RequestQuit();
-      } else if (aPressDue && PressButton(kMainMenuButton)) {
+      } else if (aPressDue && (CloseDialog() || PressButton(kMainMenuButton))) {
         mLastPress = aNow;
       }
       break;

@@ -28,6 +28,7 @@ class MenuPilot final : public FrameSystem {
     int mKills = 0;
     int mDeaths = 0;
     int mCoins = 0;
+    int mTrophies = 0;  ///< the trophy change, negative for a loss that cost trophies
     double mSeconds = 0;  ///< game seconds from the go sign to game over
     bool mAbandoned = false;  ///< the match did not end in time and was left (see AbandonAfter)
   };
@@ -65,6 +66,8 @@ class MenuPilot final : public FrameSystem {
  private:
   enum class Step { Menu, Loading, Playing, Results, Idle };
   void Fail(const std::string& pMessage);
+  /// Presses the close button of a dialog that is showing; false when none is.
+  bool CloseDialog();
 
   GameMode mMode;
   int mMatches;

@@ -290,6 +290,7 @@ Routine UIManager::ShowLeaderBoards() {
   int aTrophies = 0;
   if (LeagueHandler* aLeague = LeagueHandler::mInstance.Get())
     aTrophies = aLeague->SetTrophies(aRank, mWinningTeam, static_cast<int>(mRanking.size()));
+  mTrophyChange = aTrophies;
   if (FXManager* aFx = FXManager::mInstance.Get()) aFx->ShowCurrency(mRewardedCoins, aTrophies);
   const bool aBlueWon = mWinningTeam == kBlue;
   if (aBlueWon && GameModeHandler::mGameMode != GameMode::DeathMatchMode) {

@@ -74,6 +74,8 @@ class UIManager : public Component, public ScoreBoard, public MatchScreens, publ
   int mBluePointsValue = 0;
   int mWinningTeam = 0;
   int mRewardedCoins = 0;
+  /// The human player's trophy change of the match, settled while the leaderboard comes up.
+  int mTrophyChange = 0;
   /// The human player's leaderboard row.
   Ref<RectTransform> mPlayerPanelDisplay;
   /// Why the match ended ("eliminated", "time", "points"), for the event log; a caller may set it

@@ -29,6 +29,7 @@ struct Summary {
   std::string mMode, mWinner;
   int mRank = 0, mPlayers = 0, mPoints = 0, mKills = 0, mDeaths = 0, mCoins = 0;
   double mSeconds = 0;
+  int mTrophies = 0;
 };
 
 /// One match of the event log: from its matchmaking to the next one.
@@ -65,12 +66,12 @@ class MatchFlowTest : public ::testing::TestWithParam<FlowCase> {
   }
   static std::vector<Summary> Summaries(const std::string& pOutput) {
     static const std::regex kLine(
-        R"(match=(\d+) mode=(\S+) winner=(blue|red) rank=(\d+) players=(\d+) points=(-?\d+) kills=(\d+) deaths=(\d+) coins=(\d+) time_s=([\d.]+))");
+        R"(match=(\d+) mode=(\S+) winner=(blue|red) rank=(\d+) players=(\d+) points=(-?\d+) kills=(\d+) deaths=(\d+) coins=(\d+) time_s=([\d.]+) trophies=(-?\d+))");
     std::vector<Summary> aOut;
     for (std::sregex_iterator it(pOutput.begin(), pOutput.end(), kLine), aEnd; it != aEnd; ++it) {
       const std::smatch& m = *it;
       aOut.push_back({std::stoi(m[1]), m[2], m[3], std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]),
-                      std::stoi(m[8]), std::stoi(m[9]), std::stod(m[10])});
+                      std::stoi(m[8]), std::stoi(m[9]), std::stod(m[10]), std::stoi(m[11])});
     }
     return aOut;
   }
@@ -114,6 +115,16 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
     EXPECT_EQ(aOver["winner"], s.mWinner);
     EXPECT_EQ(aOver["coins"], s.mCoins);
     aCoins += s.mCoins;
+    // Trophies: nothing in a death match; a win gains 12 to 30, a loss costs up to 20 or gains up to 8.
+    if (std::string(aMode) == "death") {
+      EXPECT_EQ(s.mTrophies, 0);
+    } else if (s.mWinner == "blue") {
+      EXPECT_GE(s.mTrophies, 12);
+      EXPECT_LE(s.mTrophies, 30);
+    } else {
+      EXPECT_GE(s.mTrophies, -20);
+      EXPECT_LE(s.mTrophies, 8);
+    }
 
     // The ranking: everybody, by points, and the human player's line matches the summary.
     std::map<int, int> aTeamOf;
