@@ -25,6 +25,10 @@ constexpr const char* kMainMenuButton = "MainMenuButton";
 /// Buttons that close what may open over the menu or the results by itself (the store after a
 /// ranked match, the level-up dialog): the pilot presses them before its own next step.
 constexpr const char* kDialogButtons[] = {"LevelUpOkButton", "StoreCloseButton"};
+/// The store's button that buys the item it shows; the pilot buys what the store offers once per
+/// visit to the menu, as a player tempted by it would.
+constexpr const char* kStoreBuyButton = "BuyButton";
+constexpr const char* kStoreCloseButton = "StoreCloseButton";
 
 Button* FindButton(const SceneObject& pObject, std::string_view pName) {
   if (!pObject.ActiveInHierarchy()) return nullptr;
@@ -68,11 +72,16 @@ std::string MenuPilot::SummaryLine(const Summary& s) {
                      s.mKills, s.mDeaths, s.mCoins, s.mSeconds, s.mTrophies);
 }
 
-bool MenuPilot::PressButton(std::string_view pName) {
+Button* MenuPilot::FindActiveButton(std::string_view pName) {
   const Scene* aScene = SceneManager::Instance().ActiveScene();
-  if (!aScene) return false;
+  if (!aScene) return nullptr;
   Button* aButton = nullptr;
   for (std::size_t i = 0; i < aScene->RootCount() && !aButton; ++i) aButton = FindButton(*aScene->GetRoot(i), pName);
+  return aButton;
+}
+
+bool MenuPilot::PressButton(std::string_view pName) {
+  Button* aButton = FindActiveButton(pName);
   if (!aButton || !aButton->InteractableInHierarchy()) return false;
   const RectTransform* aRect = aButton->GetComponent<RectTransform>();
   if (!aRect) return false;
@@ -83,6 +92,10 @@ bool MenuPilot::PressButton(std::string_view pName) {
 }
 
 bool MenuPilot::CloseDialog() {
+  if (!mBoughtThisVisit && FindActiveButton(kStoreCloseButton) && PressButton(kStoreBuyButton)) {
+    mBoughtThisVisit = true;
+    return true;
+  }
   for (const char* aName : kDialogButtons)
     if (PressButton(aName)) return true;
   return false;
@@ -166,8 +179,10 @@ void MenuPilot::AfterRoutines() {
       [[fallthrough]];
     case Step::Results:
       if (!aInPlay) {
+        // Back on the menu a player looks around a moment before choosing (the store may open).
         mStep = Step::Menu;
-        mLastPress = -1;
+        mLastPress = aNow;
+        mBoughtThisVisit = false;
         break;
       }
       if (!aUi->mLeaderboardShown) break;

@@ -11,6 +11,10 @@
 #include "core/GameModeHandler.h"
 #include "platform/runtime/Engine.h"
 
+namespace vx {
+class Button;
+}
+
 namespace vx::app {
 
 class MenuPilot final : public FrameSystem {
@@ -46,6 +50,8 @@ class MenuPilot final : public FrameSystem {
   /// Taps the centre of the named button's screen rectangle (through the synthetic touch source)
   /// when such a button is showing and takes touches; false otherwise.
   static bool PressButton(std::string_view pName);
+  /// The first active button of that name in the active scene, or null.
+  static Button* FindActiveButton(std::string_view pName);
   /// The main menu's button that starts pMode.
   static const char* ModeButton(GameMode pMode);
   /// "league", "death", "1v1".
@@ -68,6 +74,8 @@ class MenuPilot final : public FrameSystem {
   void Fail(const std::string& pMessage);
   /// Presses the close button of a dialog that is showing; false when none is.
   bool CloseDialog();
+  /// The pilot has bought what the store offered since it last came back to the menu.
+  bool mBoughtThisVisit = false;
 
   GameMode mMode;
   int mMatches;

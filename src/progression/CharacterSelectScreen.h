@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TutorialHooks.h"
 #include "platform/io/FieldTable.h"
 #include "platform/io/SceneLoader.h"
 #include "platform/render/Material.h"
@@ -27,7 +28,7 @@ class RectTransform;
 class RotateModel;
 class Text;
 
-class CharacterSelectScreen : public Component {
+class CharacterSelectScreen : public Component, public TutorialStore {
  public:
   enum class StorePanel { Characters = 0, BallPowers = 1, PlayerPowers = 2, Arena = 3 };
 
@@ -168,7 +169,7 @@ class CharacterSelectScreen : public Component {
   /// Section button 1 to 4 (hats, ball powers, player powers, arenas).
   void SwitchPanel(int pIndex);
   /// Scrolls the list to section 1 (hats), 2 (powers) or 3 (arenas).
-  void NavigateToPanel(int id);
+  void NavigateToPanel(int id) override;
   /// Makes section button pIndex (1 to 4) the one not clickable.
   void ButtonEffects(int pIndex);
 

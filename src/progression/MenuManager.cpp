@@ -55,7 +55,8 @@ MenuManager::Offer MenuManager::ChooseOffer() const {
   if (const StoreManager* aCatalogue = StoreManager::mInstance.Get())
     for (std::size_t i = 0; i < aCatalogue->mAccessoryInfo.size(); ++i) {
       const StoreManager::AccessoryInfo& aHat = aCatalogue->mAccessoryInfo[i];
-      if (aHat.mSerialId == 0 || aHat.mCost > aCoins) continue;
+      // Achievement hats are earned, never sold: the store would open on a hat with no buy button.
+      if (aHat.mSerialId == 0 || aHat.mAchievementAccessory || aHat.mCost > aCoins) continue;
       if (aStore.GetInt(PlayerPrefHandler::mAccessoryBoughtState + std::to_string(aHat.mSerialId)) != 0) continue;
       aConsider(aBest[0], static_cast<int>(i), aHat.mCost);
     }

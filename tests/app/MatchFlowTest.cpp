@@ -100,7 +100,6 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
   ASSERT_EQ(aSummaries.size(), 2u) << aOutput;
   ASSERT_EQ(aMatches.size(), 2u) << "each match starts with its own matchmaking, from the main menu";
 
-  int aCoins = 0;
   bool aReached = c.mReach == FlowCase::Ends;
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(testing::Message() << aMode << " match " << i + 1);
@@ -114,7 +113,6 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
     const json& aRanking = *m.First("ranking");
     EXPECT_EQ(aOver["winner"], s.mWinner);
     EXPECT_EQ(aOver["coins"], s.mCoins);
-    aCoins += s.mCoins;
     // Trophies: nothing in a death match; a win gains 12 to 30, a loss costs up to 20 or gains up to 8.
     if (std::string(aMode) == "death") {
       EXPECT_EQ(s.mTrophies, 0);
@@ -202,13 +200,22 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
   EXPECT_TRUE(aReached) << "seed " << aSeed << " no longer reaches the ending it was picked for (" << c.mName
                         << "): pick another";
 
-  // The coins of both matches are in the persisted balance.
+  // The coins of both matches are in the persisted balance, less what the store sold between them
+  // (each purchase's balance follows from the one before).
+  int aBalanceNow = TutorialManager::kStartGrant;
+  int aMatch = 0;
+  for (const json& e : test::ReadJsonLines(mProgram / "events.jsonl")) {
+    if (e["event"] == "game_over") aBalanceNow += aSummaries[static_cast<std::size_t>(aMatch++)].mCoins;
+    if (e["event"] != "purchase") continue;
+    aBalanceNow -= e["cost"].get<int>();
+    EXPECT_EQ(e["coins_left"], aBalanceNow) << e;
+  }
   std::string aBalance;
   ASSERT_EQ(Run("prefs get PlayerCoins", aBalance), 0);
   std::smatch aValue;
   ASSERT_TRUE(std::regex_search(aBalance, aValue, std::regex(R"(^PlayerCoins int (\d+)\s*$)"))) << aBalance;
-  EXPECT_EQ(std::stoi(aValue[1]), TutorialManager::kStartGrant + aCoins)
-      << "a fresh data folder holds exactly the tutorial's starting grant and the coins of these two matches";
+  EXPECT_EQ(std::stoi(aValue[1]), aBalanceNow)
+      << "a fresh data folder holds the tutorial's starting grant and the coins of these two matches, less purchases";
 }
 
 // Seeds picked for the endings they reach today (two matches a run).
@@ -246,6 +253,7 @@ TEST_F(LeagueFairPlayTest, SeatedPlayersSitOutAndEveryMatchEnds) {
       std::set<int> aOut;
       for (const json& e : m.mEvents) {
         const std::string aKind = e["event"];
+        if (aKind == "scene") aOut.clear();  // a new scene is a new court: the menu has its own practice match
         if (aKind == "throw") {
           ++aThrows;
           EXPECT_FALSE(aOut.count(e["thrower"])) << "thrown from a seat: " << e;

@@ -51,6 +51,7 @@ TEST_F(MenuManagerTest, AutoOpenOffersTheDearestAffordableItem) {
       {"a power above the level is never offered, unlocked or not", 80, 3, 60, {{"PowerUnlockedShield", 1}}, 2, 0},
       {"owned hats are passed over", 300, 1, 60, {{"AccessoryBoughtState3", 1}}, 1, 2},
       {"the dearest hat", 999, 1, 60, {}, 1, 5},
+      {"achievement hats are earned, not offered, whatever the coins", 5000, 1, 60, {}, 1, 5},
       {"a player power dearer than the rest", 90, 4, 60, {}, 3, 1},
       {"equal costs in one section: the first", 100, 3, 50, {{"AccessoryBoughtState1", 1}}, 2, 0},
   };
