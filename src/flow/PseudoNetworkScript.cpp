@@ -210,6 +210,8 @@ void PseudoNetworkScript::StartMatch() {
   // component plays with the joystick.
   if (InputManager* aInput = Controls()) {
     aInput->SetSelectedControls();
+    // The matchmaking brought back the score board; the view decides which score display shows.
+    if (UIManager* aUi = UIManager::mInstance.Get()) aUi->SwitchUI(aInput->mTopView ? 1 : 0);
   } else {
     SetActive(mJoystick, true);
   }
