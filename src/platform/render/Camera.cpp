@@ -46,7 +46,16 @@ Mat4 Camera::ProjectionMatrix() const {
     const float aHalfH = mOrthographicSize, aHalfW = aHalfH * Aspect();
     return Mat4::Ortho(-aHalfW, aHalfW, -aHalfH, aHalfH, mNear, mFar);
   }
-  return Mat4::Perspective(mFieldOfView, Aspect(), mNear, mFar);
+  return Mat4::Perspective(ViewFieldOfView(), Aspect(), mNear, mFar);
+}
+
+float Camera::ViewFieldOfView() const {
+  const float aAspect = Aspect();
+  if (aAspect >= 1.0f || aAspect <= 0) return mFieldOfView;
+  // A portrait view keeps the width a square one would show: the scene framed for landscape
+  // stays in view across a phone held upright, with more above and below.
+  const float aHalf = mFieldOfView * 0.5f * kDegToRad;
+  return 2.0f * std::atan(std::tan(aHalf) / aAspect) * kRadToDeg;
 }
 
 Ray Camera::ScreenPointToRay(Vec2 pScreen) const {

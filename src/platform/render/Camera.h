@@ -26,6 +26,9 @@ class Camera : public Component {
   void OnDisable() override;
 
   float FieldOfView() const { return mFieldOfView; }
+  /// The vertical field of view drawn, degrees: mFieldOfView, widened on a portrait viewport so
+  /// that the horizontal view is that of a square one.
+  float ViewFieldOfView() const;
   void SetFieldOfView(float pDegrees) { mFieldOfView = pDegrees; }
   /// Width over height of the camera's part of the screen.
   float Aspect() const;

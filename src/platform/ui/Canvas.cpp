@@ -35,7 +35,8 @@ float Canvas::ScaleFactor() const {
   if (mReferenceResolution.x <= 0 || mReferenceResolution.y <= 0) return 1.0f;
   // Blend in log space, so that halving one side and doubling the other averages to 1.
   const float aLogW = std::log2(w / mReferenceResolution.x), aLogH = std::log2(h / mReferenceResolution.y);
-  const float m = std::clamp(mMatchWidthOrHeight, 0.0f, 1.0f);
+  const float aMatch = h > w && mPortraitMatchWidthOrHeight >= 0 ? mPortraitMatchWidthOrHeight : mMatchWidthOrHeight;
+  const float m = std::clamp(aMatch, 0.0f, 1.0f);
   return std::exp2(aLogW + (aLogH - aLogW) * m);
 }
 

@@ -32,6 +32,7 @@ class Canvas : public Component {
     t.Field("mScaleMode", &Canvas::mScaleMode)
         .Field("mReferenceResolution", &Canvas::mReferenceResolution)
         .Field("mMatchWidthOrHeight", &Canvas::mMatchWidthOrHeight)
+        .Field("mPortraitMatchWidthOrHeight", &Canvas::mPortraitMatchWidthOrHeight)
         .Field("mScaleFactor", &Canvas::mScaleFactor)
         .Field("mSortOrder", &Canvas::mSortOrder);
   }
@@ -39,6 +40,9 @@ class Canvas : public Component {
   ScaleMode mScaleMode = ScaleMode::ScaleWithScreen;
   Vec2 mReferenceResolution{1280, 720};
   float mMatchWidthOrHeight = 0.5f;  ///< 0 follows the width, 1 the height
+  /// The blend on a screen taller than wide. Layouts made for landscape fit a portrait screen only
+  /// when they follow its width, so that is the default; below 0 keeps mMatchWidthOrHeight.
+  float mPortraitMatchWidthOrHeight = 0.0f;
   float mScaleFactor = 1;            ///< ConstantPixelSize: pixels per unit
   int mSortOrder = 0;                ///< higher draws on top and takes touches first
 };

@@ -84,6 +84,13 @@ TEST_F(RectTransformTest, CanvasScalesUnitsWithTheScreen) {
   // A 4:3 tablet, matching width and height halfway: scale between the two ratios.
   Screen::SetSize(2048, 1536);
   EXPECT_NEAR(aCanvas.GetComponent<Canvas>()->ScaleFactor(), std::sqrt(1.6f * (1536.0f / 720.0f)), 1e-4);
+  // A 9:16 portrait phone follows its width, so the landscape layout fits across it; a canvas may
+  // keep its landscape blend instead.
+  Screen::SetSize(1080, 1920);
+  EXPECT_FLOAT_EQ(aCanvas.GetComponent<Canvas>()->ScaleFactor(), 1080.0f / 1280.0f);
+  EXPECT_FLOAT_EQ(aCanvas.GetComponent<Canvas>()->CanvasRect().w, 1280.0f);
+  aCanvas.GetComponent<Canvas>()->mPortraitMatchWidthOrHeight = -1;
+  EXPECT_NEAR(aCanvas.GetComponent<Canvas>()->ScaleFactor(), std::sqrt((1080.0f / 1280.0f) * (1920.0f / 720.0f)), 1e-4);
 }
 
 }  // namespace vx::test
