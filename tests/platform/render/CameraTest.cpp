@@ -82,4 +82,20 @@ TEST_F(CameraTest, RendererKnowsWhetherAnyCameraSeesIt) {
   EXPECT_FALSE(r.IsVisible());
 }
 
+// Held upright, a phone shows what a square screen would across: a point at the edge of a square
+// view's width lands on the portrait screen's edge; landscape screens keep the field of view.
+TEST_F(CameraTest, PortraitScreensKeepTheWidthOfASquareView) {
+  Camera& c = AddCamera({0, 0, 0}, {});
+  c.SetFieldOfView(52);
+  Build();
+  EXPECT_FLOAT_EQ(c.ViewFieldOfView(), 52.0f);
+  const float aSquareEdge = std::tan(26.0f * kDegToRad);  // x / depth at a square view's right edge
+  for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{591, 1280}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Screen::SetSize(w, h);
+    EXPECT_GT(c.ViewFieldOfView(), 52.0f);
+    EXPECT_NEAR(c.WorldToScreenPoint({aSquareEdge * 10, 0, 10}).x, static_cast<float>(w), 0.5f);
+  }
+}
+
 }  // namespace vx::test
