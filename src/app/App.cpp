@@ -13,7 +13,9 @@
 #include "app/GameLoop.h"
 #include "app/NotificationsCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/SimulateCommand.h"
 #include "app/TutorialPilot.h"
+#include "bots/BotDifficultySettings.h"
 #include "platform/BuildInfo.h"
 #include "platform/runtime/Random.h"
 #include "platform/store/DataFolder.h"
@@ -101,6 +103,22 @@ int Main(int argc, char** argv) {
   }())->required();
   aBench->add_option("--iterations", aBenchOptions.mIterations, "Iterations (default: the benchmark's own)")
       ->check(CLI::PositiveNumber);
+  CLI::App* aSimulate = aApp.add_subcommand("simulate", "Balance: play seeded matches at each bot level, chart the results");
+  SimulateOptions aSim;
+  std::string aSimLevels = "0-11", aSimSkills = "0,50,100";
+  aSimulate->add_option("--mode", aSim.mMode, "league, death or 1v1 (default league)")
+      ->check(CLI::IsMember({"league", "death", "1v1"}));
+  aSimulate->add_option("--levels", aSimLevels, "Bot levels, A-B (default 0-11)");
+  aSimulate->add_option("--matches", aSim.mMatches, "Matches per level and skill (default 200)")->check(CLI::PositiveNumber);
+  aSimulate->add_option("--autopilot-skill", aSimSkills, "Skills, comma-separated 0..100 (default 0,50,100)");
+  aSimulate->add_option("--seed", aSim.mSeed, "Seed of the first batch (default 1)");
+  aSimulate->add_option("--out", aSim.mOut, "Folder for results.csv, balance.png, balance.svg")->required();
+  aSimulate->add_option("--jobs", aSim.mJobs, "Worker processes at once (default: one per core)")->check(CLI::PositiveNumber);
+  aSimulate->add_option("--career", aSim.mCareerMatches, "Matches of each skill's free career (default 40, 0: none)")
+      ->check(CLI::NonNegativeNumber);
+  // The simulator's workers hold the bot level of their batch; players have no use for it.
+  int aHeldLevel = -1;
+  aApp.add_option("--hold-bot-level", aHeldLevel, "")->group("")->check(CLI::NonNegativeNumber);
 
   try {
     aApp.parse(argc, argv);
@@ -134,6 +152,18 @@ int Main(int argc, char** argv) {
   if (aPrefs->parsed()) return RunPrefsCommand(aPrefsArgs, std::cout, std::cerr);
   if (aNotifications->parsed()) return RunNotificationsCommand(std::cout, std::cerr);
   if (aBench->parsed()) return BenchCommand::Run(aBenchName, aBenchOptions);
+  if (aSimulate->parsed()) {
+    if (!SimulateCommand::ParseLevels(aSimLevels, aSim.mFirstLevel, aSim.mLastLevel)) {
+      fmt::print(stderr, "vexhurl: --levels wants A-B with A <= B, e.g. 0-11 (got \"{}\")\n", aSimLevels);
+      return 2;
+    }
+    if (!SimulateCommand::ParseSkills(aSimSkills, aSim.mSkills)) {
+      fmt::print(stderr, "vexhurl: --autopilot-skill wants skills 0..100 separated by commas (got \"{}\")\n", aSimSkills);
+      return 2;
+    }
+    return SimulateCommand::Run(aSim);
+  }
+  BotDifficultySettings::sHeldLevel = aHeldLevel;
   return GameLoop::Run(aRun);
 }
 

@@ -83,7 +83,10 @@ void BotDifficultySettings::DecideLevel() {
     aLevel += 2;
   }
   const int aCount = static_cast<int>(mBotLevels.size());
-  if (aLevel > 7) aLevel = Random::Range(8, aCount);  // the top levels are drawn afresh each match
+  if (sHeldLevel >= 0)
+    aLevel = sHeldLevel;
+  else if (aLevel > 7)
+    aLevel = Random::Range(8, aCount);  // the top levels are drawn afresh each match
   if (aLevel <= 0) {
     aLevel = 0;
     mTeamLevel = 0;

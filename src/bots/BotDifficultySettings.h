@@ -50,6 +50,9 @@ class BotDifficultySettings : public Component {
   /// answers while it is active.
   using ListPowers = void(std::vector<PowerOffer>& pBallPowers, std::vector<PowerOffer>& pPlayerPowers);
   static inline EventOf<ListPowers> OnListPowers;
+  /// A level every match plays whatever the player's results, when 0 or more (the balance
+  /// simulator holds the level of a batch of matches; a game never sets it).
+  static inline int sHeldLevel = -1;
   /// The number of uses a bot gets of each power it is given.
   static constexpr int kBotPowerCount = 2;
 

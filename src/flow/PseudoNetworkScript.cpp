@@ -1,6 +1,7 @@
 #include "flow/PseudoNetworkScript.h"
 
 #include "ball/BallManagement.h"
+#include "bots/BotDifficultySettings.h"
 #include "bots/BotPowerUse.h"
 #include "bots/BotShooting.h"
 #include "bots/VX_BotMovement.h"
@@ -216,7 +217,10 @@ void PseudoNetworkScript::StartMatch() {
     SetActive(mJoystick, true);
   }
   mPlayStartTime = Time::GameTime();
-  EventLog::Write("match_start");
+  if (const BotDifficultySettings* aLevels = BotDifficultySettings::mInstance.Get())
+    EventLog::Write("match_start", {{"bot_level", aLevels->mLastLevel}, {"team_level", aLevels->mTeamLevel}});
+  else
+    EventLog::Write("match_start");
   if (TimerScript* aTimer = TimerScript::mInstance.Get()) aTimer->StartTimer();
 }
 

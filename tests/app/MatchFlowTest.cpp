@@ -292,7 +292,7 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
     int mSeed;
     uint64_t mHash;
   };
-  const Pin kPins[] = {{"league", 3, 0xb7e31db1e8df1272ull}, {"death", 7, 0xdbe11cb5d80a13b2ull}, {"1v1", 7, 0x1cb961bd7412c482ull}};
+  const Pin kPins[] = {{"league", 3, 0x2c073b1f99a726e5ull}, {"death", 7, 0x581372455ccaefd5ull}, {"1v1", 7, 0x9b555bcb5c3d1d35ull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
     std::filesystem::remove_all(mProgram.Folder());

@@ -83,13 +83,18 @@ void Font::SetPaths(std::string pRegular, std::string pBold) {
   BoldPath() = std::move(pBold);
 }
 
+std::string Font::FilePath(bool pBold) {
+  return pBold ? Resolve(BoldPath(), "VEXHURL_FONT_BOLD", build::kFontBoldPath)
+               : Resolve(RegularPath(), "VEXHURL_FONT", build::kFontPath);
+}
+
 Font& Font::Regular() {
-  static Font aFont(Resolve(RegularPath(), "VEXHURL_FONT", build::kFontPath));
+  static Font aFont(FilePath(false));
   return aFont;
 }
 
 Font& Font::Bold() {
-  static Font aFont(Resolve(BoldPath(), "VEXHURL_FONT_BOLD", build::kFontBoldPath));
+  static Font aFont(FilePath(true));
   return aFont;
 }
 

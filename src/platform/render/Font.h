@@ -34,6 +34,8 @@ class Font {
   /// Overrides the font files (before first use); empty keeps the default. $VEXHURL_FONT and
   /// $VEXHURL_FONT_BOLD override the defaults too.
   static void SetPaths(std::string pRegular, std::string pBold);
+  /// The font file the regular or bold face opens (setting, then environment, then default).
+  static std::string FilePath(bool pBold);
 
   bool Loaded() const { return mLoaded; }
   /// Metrics of a code point (the replacement '?' when the font lacks it); no picture made.
