@@ -20,6 +20,7 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -291,6 +292,10 @@ Routine UIManager::ShowLeaderBoards() {
   if (LeagueHandler* aLeague = LeagueHandler::mInstance.Get())
     aTrophies = aLeague->SetTrophies(aRank, mWinningTeam, static_cast<int>(mRanking.size()));
   mTrophyChange = aTrophies;
+  if (GameModeHandler::mGameMode != GameMode::PracticeMode) {
+    sUnshownCoins += mRewardedCoins;
+    sUnshownTrophies += aTrophies;
+  }
   if (FXManager* aFx = FXManager::mInstance.Get()) aFx->ShowCurrency(mRewardedCoins, aTrophies);
   const bool aBlueWon = mWinningTeam == kBlue;
   if (aBlueWon && GameModeHandler::mGameMode != GameMode::DeathMatchMode) {
@@ -424,9 +429,87 @@ void UIManager::PracticeGameUISet() {
   SetLabel(mPlayerStatInfo.mKillCount, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerKills)));
   SetLabel(mPlayerStatInfo.mPlayedCount, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mMatchesPlayed)));
   SetLabel(mPlayerStatInfo.mWonCount, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mMatchWins)));
-  SetLabel(mPlayerCoins, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerCoinPrefs)));
-  SetLabel(mPlayerTrophies, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mTrophies)));
+  const int aCoins = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerCoinPrefs);
+  const int aTrophies = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mTrophies);
+  SetLabel(mPlayerCoins, std::to_string(aCoins));
+  SetLabel(mPlayerTrophies, std::to_string(aTrophies));
+  if (sUnshownCoins != 0 && mPlayerCoins) StartRoutine(RewardsToCounter(mPlayerCoins, aCoins - sUnshownCoins, aCoins));
+  if (sUnshownTrophies != 0 && mPlayerTrophies)
+    StartRoutine(RewardsToCounter(mPlayerTrophies, std::max(0, aTrophies - sUnshownTrophies), aTrophies));
+  sUnshownCoins = sUnshownTrophies = 0;
   SetLabel(mPlayerLevel, std::to_string(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerLevel)));
+}
+
+namespace {
+
+/// The first picture with a sprite under pObject (a counter's icon), or null.
+Image* CounterIcon(SceneObject& pObject) {
+  if (Image* aImage = pObject.GetComponent<Image>(); aImage && aImage->GetSprite()) return aImage;
+  for (std::size_t i = 0; i < pObject.ChildCount(); ++i)
+    if (Image* aImage = CounterIcon(*pObject.GetChild(i))) return aImage;
+  return nullptr;
+}
+
+}  // namespace
+
+Routine UIManager::RewardsToCounter(Ref<Text> pCounter, int pFrom, int pTo) {
+  constexpr int kIcons = 6;
+  constexpr float kSettle = 0.6f, kFlight = 0.7f, kStagger = 0.08f, kCount = 0.6f, kIconSize = 34;
+  if (Text* aLabel = pCounter.Get()) aLabel->SetText(std::to_string(pFrom));
+  co_await WaitSeconds(kSettle);
+  Text* aLabel = pCounter.Get();
+  if (!aLabel) co_return;
+  SceneObject* aCounter = aLabel->GetObject().Parent();
+  Image* aIcon = aCounter ? CounterIcon(*aCounter) : nullptr;
+  const RectTransform* aLabelRect = aLabel->GetComponent<RectTransform>();
+  Canvas* aCanvas = aLabelRect ? aLabelRect->GetCanvas() : nullptr;
+  if (aIcon && aCanvas && pTo > pFrom) {
+    // Icons on the canvas root, placed by screen point: the canvas' scale and axes are measured
+    // with a probe rather than assumed.
+    SceneObject& aRoot = aCanvas->GetObject();
+    auto aMake = [&aRoot](const char* pName) -> RectTransform& {
+      SceneObject& o = aRoot.GetScene().CreateObject(pName, &aRoot);
+      RectTransform& r = o.AddComponent<RectTransform>();
+      r.SetAnchorMin({0.5f, 0.5f});
+      r.SetAnchorMax({0.5f, 0.5f});
+      r.SetPivot({0.5f, 0.5f});
+      r.SetSizeDelta({kIconSize, kIconSize});
+      return r;
+    };
+    RectTransform& aProbe = aMake("RewardProbe");
+    const Vec2 aOrigin = aProbe.GetScreenRect().Center();
+    aProbe.SetAnchoredPosition({100, 100});
+    const Vec2 aStep = (aProbe.GetScreenRect().Center() - aOrigin) / 100.0f;
+    Scene::Destroy(aProbe.GetObject());
+    const RectTransform* aIconRect = aIcon->GetComponent<RectTransform>();
+    const Vec2 aTarget = aIconRect ? aIconRect->GetScreenRect().Center() : aOrigin;
+    const Vec2 aTo{aStep.x != 0 ? (aTarget.x - aOrigin.x) / aStep.x : 0, aStep.y != 0 ? (aTarget.y - aOrigin.y) / aStep.y : 0};
+    for (int i = 0; i < kIcons; ++i) {
+      RectTransform& aFly = aMake("RewardIcon");
+      Image& aImage = aFly.GetObject().AddComponent<Image>();
+      aImage.SetSprite(aIcon->GetSprite());
+      aImage.SetColor(aIcon->GetColor());
+      aImage.mRaycastTarget = false;
+      // A small spread around the middle, so the icons read as a handful rather than one.
+      aFly.SetAnchoredPosition({static_cast<float>(i % 3 - 1) * 46.0f, static_cast<float>(i / 3) * 40.0f - 20.0f});
+      Tween::MoveAnchored(aFly, &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition, aTo, kFlight)
+          .SetDelay(kStagger * static_cast<float>(i))
+          .OnComplete([aGone = Ref<SceneObject>(aFly.GetObject())] {
+            if (SceneObject* o = aGone.Get()) Scene::Destroy(*o);
+          });
+    }
+    co_await WaitSeconds(kFlight + kStagger * kIcons);
+  }
+  aLabel = pCounter.Get();
+  if (!aLabel) co_return;
+  Tween::Value(&aLabel->GetObject(), static_cast<float>(pFrom), static_cast<float>(pTo), kCount, [pCounter](float v) {
+    if (Text* t = pCounter.Get()) t->SetText(std::to_string(static_cast<int>(std::lround(v))));
+  });
+  if (SceneObject* aPulse = aLabel->GetObject().Parent()) {
+    const Vec3 aScale = aPulse->GetTransform().LocalScale();
+    aPulse->GetTransform().SetLocalScale(aScale * 1.15f);
+    Tween::Scale(*aPulse, aScale, kCount).SetEase(Ease::OutElastic);
+  }
 }
 
 Routine UIManager::BounceRoutine(Ref<RectTransform> pArea) {

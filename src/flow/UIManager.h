@@ -76,6 +76,10 @@ class UIManager : public Component, public ScoreBoard, public MatchScreens, publ
   int mRewardedCoins = 0;
   /// The human player's trophy change of the match, settled while the leaderboard comes up.
   int mTrophyChange = 0;
+  /// Coins and trophies earned since the menu last showed its counters (class-wide: the match
+  /// scene earns them, the menu scene shows them arriving).
+  static inline int sUnshownCoins = 0;
+  static inline int sUnshownTrophies = 0;
   /// The human player's leaderboard row.
   Ref<RectTransform> mPlayerPanelDisplay;
   /// Why the match ended ("eliminated", "time", "points"), for the event log; a caller may set it
@@ -155,8 +159,12 @@ class UIManager : public Component, public ScoreBoard, public MatchScreens, publ
   void CloseStore();
   void GameType();
   void DeactivateUIForIpad();
-  /// Pulses the highlighted areas and fills the statistics, coins, trophies and level.
+  /// Pulses the highlighted areas and fills the statistics, coins, trophies and level; the
+  /// coins and trophies a match just earned fly in to their counters, which count up to them.
   void PracticeGameUISet() override;
+  /// Icons fly from the middle of the screen into pCounter's icon, then the label counts from
+  /// pFrom to pTo (a loss of trophies only counts down).
+  Routine RewardsToCounter(Ref<Text> pCounter, int pFrom, int pTo);
   /// The tablet layout, when the screen's aspect lies strictly between 1.2 and 1.35.
   void ChangeCameraPerspective();
   static bool IsTabletAspect(int pWidth, int pHeight);

@@ -445,6 +445,41 @@ TEST_F(UIManagerTest, PracticeScreenShowsThePersistedRecords) {
   EXPECT_EQ(mUi->mPlayerCoins->GetText(), "450");
 }
 
+// Back on the menu after a ranked match, the match's coins fly in and the counter counts up to
+// the balance; trophies lost only count down (nothing flies); once shown, nothing flies again.
+TEST_F(UIManagerTest, RewardsOfTheLastMatchFlyToTheMenusCounters) {
+  SettingsStore& s = SettingsStore::Instance();
+  s.SetInt(PlayerPrefHandler::mPlayerCoinPrefs, 300);
+  s.SetInt(PlayerPrefHandler::mTrophies, 190);
+  UIManager::sUnshownCoins = 70;
+  UIManager::sUnshownTrophies = -10;
+  GameModeHandler::SetGameMode(GameMode::PracticeMode);
+  SceneLoader::Instantiate("templates/ui/MainMenu.json", GetScene(), nullptr);
+  mUi->mPlayerCoins = Get<Text>("/MenuCanvas/Coins/Value");
+  mUi->mPlayerTrophies = Get<Text>("/MenuCanvas/Trophies/Value");
+  Build();
+  Frames(1);
+  auto aFlying = [&] {
+    int n = 0;
+    for (std::size_t i = 0; i < Obj("/MenuCanvas")->ChildCount(); ++i) n += Obj("/MenuCanvas")->GetChild(i)->Name() == "RewardIcon";
+    return n;
+  };
+  EXPECT_EQ(mUi->mPlayerCoins->GetText(), "230");
+  EXPECT_EQ(mUi->mPlayerTrophies->GetText(), "200");
+  Seconds(0.8f);
+  EXPECT_EQ(aFlying(), 6) << "coins fly; a loss of trophies sends none";
+  Seconds(0.9f);
+  EXPECT_EQ(aFlying(), 0) << "every icon is gone once it reached the counter";
+  EXPECT_EQ(mUi->mPlayerTrophies->GetText(), "190");
+  Seconds(0.8f);
+  EXPECT_EQ(mUi->mPlayerCoins->GetText(), "300");
+  EXPECT_EQ(UIManager::sUnshownCoins, 0);
+  mUi->PracticeGameUISet();
+  Seconds(1.0f);
+  EXPECT_EQ(aFlying(), 0);
+  EXPECT_EQ(mUi->mPlayerCoins->GetText(), "300");
+}
+
 TEST_F(UIManagerTest, ScoreLabelsRoundTypeToggleAndInterfaceSwitch) {
   Begin(GameMode::DeathMatchMode);
   mUi->mRedPointsValue = 3;
