@@ -140,18 +140,17 @@ struct Panel {
     p.Label({mX - 50, mY + mH / 2}, pYTitle, 15, kInk, Anchor::Middle, false, true);
   }
 
+  /// One entry per skill in a row on the panel's title line, right-aligned, clear of the data.
   void Legend(Painter& p, const std::vector<int>& pSkills, const std::string& pExtra) const {
-    float y = mY + 8;
-    const float x = mX + mW - 170;
-    p.Polygon({{x - 12, y - 6}, {x + 168, y - 6}, {x + 168, y + 26.0f * pSkills.size() + (pExtra.empty() ? 4 : 28)},
-               {x - 12, y + 26.0f * pSkills.size() + (pExtra.empty() ? 4 : 28)}},
-              {1, 1, 1, 0.85f});
+    constexpr float kItem = 118;
+    float x = mX + mW - kItem * static_cast<float>(pSkills.size());
+    const float y = mY - 32;
     for (int s : pSkills) {
-      p.Polyline({{x, y + 10}, {x + 34, y + 10}}, 4, SkillColor(s));
-      p.Label({x + 44, y + 16}, fmt::format("skill {}", s), 15, kInk, Anchor::Start, false, false);
-      y += 26;
+      p.Polyline({{x, y}, {x + 30, y}}, 4, SkillColor(s));
+      p.Label({x + 38, y + 5}, fmt::format("skill {}", s), 15, kInk, Anchor::Start, false, false);
+      x += kItem;
     }
-    if (!pExtra.empty()) p.Label({x, y + 14}, pExtra, 13, kMuted, Anchor::Start, false, false);
+    if (!pExtra.empty()) p.Label({mX + mW / 2, mY + mH / 2}, pExtra, 16, kMuted, Anchor::Middle, false, false);
   }
 };
 
@@ -193,7 +192,7 @@ void Draw(Painter& p, const std::string& pTitle, const std::vector<SimulatedMatc
   const double aTimeStep = NiceStep(aLongest * 1.1, 6);
   const double aTimeTop = std::ceil(aLongest * 1.1 / aTimeStep) * aTimeStep;
   const Panel aLength{900, 150, 640, 330, static_cast<double>(aMinLevel), static_cast<double>(aMaxLevel), 0, aTimeTop};
-  aLength.Frame(p, "Match length (median, p10-p90 band)", "bot level (held fixed)", "game seconds of play", aLevelStep,
+  aLength.Frame(p, "Match length", "bot level (held fixed)", "game seconds: median, band p10-p90", aLevelStep,
                 aTimeStep, [](double y) { return fmt::format("{:g}", y); });
   for (int aSkill : aSkills) {
     auto it = aCells.find(aSkill);
