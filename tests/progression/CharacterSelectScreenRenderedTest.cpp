@@ -15,6 +15,7 @@
 #include "progression/CharacterSelectScreen.h"
 #include "progression/StoreManager.h"
 #include "support/EngineFixture.h"
+#include "support/RenderedFixture.h"
 #include "support/StoreFixture.h"
 
 namespace vx {
@@ -29,19 +30,12 @@ class CharacterSelectScreenRendered : public test::StoreFixture<test::EngineFixt
 
   void SetUp() override {
     StoreFixture::SetUp();
-    Window::Options o;
-    o.mWidth = kWidth;
-    o.mHeight = kHeight;
-    o.mVisible = false;
-    ASSERT_TRUE(Window::Instance().Open(o)) << "needs SDL_VIDEODRIVER=offscreen (EGL) or an X server";
-    Screen::SetSize(kWidth, kHeight);
-    ASSERT_TRUE(Renderer::Instance().Initialise());
+    test::OpenRenderWindow(kWidth, kHeight);
     Renderer::Instance().AddOverlay(UiSystem::Instance());
   }
   void TearDown() override {
     Renderer::Instance().RemoveOverlay(UiSystem::Instance());
-    Renderer::Instance().Shutdown();
-    Window::Instance().Close();
+    test::CloseRenderWindow();
     StoreFixture::TearDown();
   }
 

@@ -11,6 +11,22 @@
 
 namespace vx::test {
 
+/// Opens a hidden window of pWidth x pHeight with its renderer (a fatal failure when it cannot).
+inline void OpenRenderWindow(int pWidth, int pHeight) {
+  Window::Options o;
+  o.mWidth = pWidth;
+  o.mHeight = pHeight;
+  o.mVisible = false;
+  ASSERT_TRUE(Window::Instance().Open(o)) << "needs SDL_VIDEODRIVER=offscreen (EGL) or an X server";
+  Screen::SetSize(pWidth, pHeight);
+  ASSERT_TRUE(Renderer::Instance().Initialise());
+}
+
+inline void CloseRenderWindow() {
+  Renderer::Instance().Shutdown();
+  Window::Instance().Close();
+}
+
 class RenderedFixture : public EngineFixture {
  public:
   struct Pixel {
@@ -22,17 +38,10 @@ class RenderedFixture : public EngineFixture {
 
   void SetUp() override {
     EngineFixture::SetUp();
-    Window::Options o;
-    o.mWidth = kWidth;
-    o.mHeight = kHeight;
-    o.mVisible = false;
-    ASSERT_TRUE(Window::Instance().Open(o)) << "needs SDL_VIDEODRIVER=offscreen (EGL) or an X server";
-    Screen::SetSize(kWidth, kHeight);
-    ASSERT_TRUE(Renderer::Instance().Initialise());
+    OpenRenderWindow(kWidth, kHeight);
   }
   void TearDown() override {
-    Renderer::Instance().Shutdown();
-    Window::Instance().Close();
+    CloseRenderWindow();
     EngineFixture::TearDown();
   }
   /// Draws the active scene and reads the frame back.
