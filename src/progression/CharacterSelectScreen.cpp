@@ -231,6 +231,7 @@ void CharacterSelectScreen::FillCharacterSection() {
     SceneObject* aEntry = Entry(CharacterParentPanel, i);
     const AccessoryInfo& aHat = mAccessoryInfo[i];
     SetLabel(aEntry, "Txt-Header", aHat.mTitle);
+    if (aHat.mPicture) SetPicture(aEntry, "Img-Hat", aHat.mPicture);
     if (aHat.mAchievementAccessory) {
       Show(aEntry, "Btn-Buy", false);
       Show(aEntry, "Btn-Select", false);

@@ -21,7 +21,8 @@ void StoreManager::AccessoryInfo::DescribeFields(FieldTable<AccessoryInfo>& pTab
       .Field("mAccessoryType", &AccessoryInfo::mAccessoryType)
       .Field("mCost", &AccessoryInfo::mCost)
       .Field("mAchievementAccessory", &AccessoryInfo::mAchievementAccessory)
-      .Field("mLocalPosition", &AccessoryInfo::mLocalPosition);
+      .Field("mLocalPosition", &AccessoryInfo::mLocalPosition)
+      .Field("mPicture", &AccessoryInfo::mPicture);
 }
 
 void StoreManager::AccessoryModelPosInfo::DescribeFields(FieldTable<AccessoryModelPosInfo>& pTable) {

@@ -29,6 +29,8 @@ class StoreManager : public Component {
     int mCost = 0;
     bool mAchievementAccessory = false;
     Vec3 mLocalPosition;
+    /// The hat's picture in the store's list; none keeps the entry's own.
+    TexturePtr mPicture;
 
     static void DescribeFields(FieldTable<AccessoryInfo>& pTable);
   };

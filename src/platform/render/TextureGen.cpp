@@ -229,6 +229,55 @@ const std::vector<std::pair<std::string, IconFn>>& Icons() {
          return SdPolygon(p, {{-0.82f, -0.55f}, {-0.82f, 0.5f}, {-0.4f, 0.08f}, {0, 0.68f}, {0.4f, 0.08f},
                               {0.82f, 0.5f}, {0.82f, -0.55f}}) - 0.04f;
        }},
+      // Hats, as the store lists them.
+      {"hat_cap",
+       [](Vec2 p) {
+         float aDome = std::max(SdCircle(p, {-0.1f, -0.2f}, 0.62f), -(p.y + 0.2f));
+         return Union(aDome, SdRoundBox(p, {0.3f, -0.26f}, {0.62f, 0.08f}, 0.06f));
+       }},
+      {"hat_cone",
+       [](Vec2 p) {
+         float d = SdPolygon(p, {{-0.55f, -0.6f}, {0.55f, -0.6f}, {0, 0.55f}}) - 0.04f;
+         d = Union(d, SdCircle(p, {0, 0.68f}, 0.17f));
+         return Cut(d, SdRoundBox(p, {0, -0.22f}, {0.6f, 0.05f}, 0.02f));
+       }},
+      {"hat_top",
+       [](Vec2 p) {
+         float d = Union(SdRoundBox(p, {0, 0.12f}, {0.45f, 0.62f}, 0.06f), SdRoundBox(p, {0, -0.56f}, {0.85f, 0.09f}, 0.08f));
+         return Cut(d, SdRoundBox(p, {0, -0.28f}, {0.5f, 0.07f}, 0.02f));
+       }},
+      {"hat_beanie",
+       [](Vec2 p) {
+         float aDome = std::max(SdCircle(p, {0, -0.25f}, 0.7f), -(p.y + 0.25f));
+         float d = Union(aDome, SdRoundBox(p, {0, -0.42f}, {0.76f, 0.2f}, 0.1f));
+         return Union(Cut(d, SdRoundBox(p, {0, -0.18f}, {0.8f, 0.04f}, 0.02f)), SdCircle(p, {0, 0.56f}, 0.2f));
+       }},
+      {"hat_cowboy",
+       [](Vec2 p) {
+         float aCrown = Cut(SdRoundBox(p, {0, 0.0f}, {0.42f, 0.4f}, 0.2f), SdCircle(p, {0, 0.52f}, 0.14f));
+         float aBrim = Union(SdRoundBox(p, {0, -0.42f}, {0.62f, 0.08f}, 0.06f),
+                             Union(SdSegment(p, {0.58f, -0.42f}, {0.86f, -0.16f}, 0.08f),
+                                   SdSegment(p, {-0.58f, -0.42f}, {-0.86f, -0.16f}, 0.08f)));
+         return Union(aCrown, aBrim);
+       }},
+      {"hat_viking",
+       [](Vec2 p) {
+         float aHelm = Union(std::max(SdCircle(p, {0, -0.3f}, 0.55f), -(p.y + 0.3f)), SdRoundBox(p, {0, -0.38f}, {0.6f, 0.09f}, 0.05f));
+         float aHorns = Union(SdSegment(p, {-0.45f, -0.1f}, {-0.72f, 0.55f}, 0.1f), SdSegment(p, {0.45f, -0.1f}, {0.72f, 0.55f}, 0.1f));
+         return Union(aHelm, aHorns);
+       }},
+      {"hat_propeller",
+       [](Vec2 p) {
+         float aDome = std::max(SdCircle(p, {0, -0.45f}, 0.6f), -(p.y + 0.45f));
+         float aStick = SdSegment(p, {0, 0.1f}, {0, 0.45f}, 0.06f);
+         float aBlades = Union(SdSegment(p, {-0.7f, 0.5f}, {-0.08f, 0.47f}, 0.09f), SdSegment(p, {0.08f, 0.47f}, {0.7f, 0.44f}, 0.09f));
+         return Union(Union(aDome, aStick), aBlades);
+       }},
+      {"hat_halo",
+       [](Vec2 p) {
+         const Vec2 q{p.x, (p.y - 0.1f) * 2.6f};
+         return (std::fabs(Len(q) - 0.66f) - 0.16f) / 2.6f * 2.0f;
+       }},
       {"gear",
        [](Vec2 p) {
          const float a = std::atan2(p.y, p.x);
