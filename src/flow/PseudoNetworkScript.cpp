@@ -190,12 +190,22 @@ Routine PseudoNetworkScript::StartTheGame() {
   }
   if (FXManager* aFx = FXManager::mInstance.Get()) aFx->PointAtPlayer(aFx->mTimeLimit, "You!");
   if (SceneObject* aGo = mGoDisplay.Get()) {
+    if (Ref<SceneObject> aHint = aGo->Find("Hint"))
+      if (Text* aText = aHint->GetComponent<Text>()) aText->SetText(GoHint(GameModeHandler::mGameMode));
     aGo->SetActive(true);
     aGo->GetTransform().SetLocalScale(Vec3::Zero());
     Tween::Scale(*aGo, Vec3::One(), 0.6f).SetEase(Ease::OutElastic);
   }
   co_await WaitSeconds(kGoSeconds);
   StartMatch();
+}
+
+const char* PseudoNetworkScript::GoHint(GameModeHandler::GameMode pMode) {
+  switch (pMode) {
+    case GameModeHandler::GameMode::DeathMatchMode: return "MOST HITS IN TWO MINUTES WINS!";
+    case GameModeHandler::GameMode::OneVOneMode: return "FIRST PAST FOUR POINTS WINS!";
+    default: return "KNOCK OUT THE RED TEAM!";
+  }
 }
 
 InputManager* PseudoNetworkScript::Controls() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ball/BallPlayHooks.h"
+#include "core/GameModeHandler.h"
 #include "platform/io/FieldTable.h"
 #include "platform/io/SceneLoader.h"
 #include "platform/runtime/Component.h"
@@ -83,6 +84,8 @@ class PseudoNetworkScript : public Component, public MatchIntro {
 
   /// The name shown for a profile: its own, or "You" for a nameless human player.
   static std::string ShownName(const std::string& pName, int pPlayerId);
+  /// The go sign's line under "GO!": what wins in this mode.
+  static const char* GoHint(GameModeHandler::GameMode pMode);
 
   void Awake() override;
 

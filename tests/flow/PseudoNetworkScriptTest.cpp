@@ -198,6 +198,7 @@ TEST_F(PseudoNetworkScriptTest, HidesTheMatchUntilTheGoSignThenStartsIt) {
   EXPECT_TRUE(Shown("/MatchHud/ScoreBoard"));
   EXPECT_FALSE(Shown("/MatchHud/TopDownUI")) << "only with the top-down view";
   EXPECT_TRUE(Shown("/MatchHud/GoDisplay"));
+  EXPECT_EQ(Get<Text>("/MatchHud/GoDisplay/Hint")->GetText(), "MOST HITS IN TWO MINUTES WINS!") << "the death match's own rule";
   EXPECT_TRUE(Shown("/PlayerPointer"));
   EXPECT_EQ(Get<TextLabel3D>("/PlayerPointer/Message")->GetText(), "You!");
   EXPECT_FALSE(mBallParts[0].mObject->ActiveSelf()) << "balls wait for the go sign to end";
