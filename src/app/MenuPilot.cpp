@@ -25,6 +25,9 @@ constexpr const char* kMainMenuButton = "MainMenuButton";
 /// Buttons that close what may open over the menu or the results by itself (the store after a
 /// ranked match, the level-up dialog): the pilot presses them before its own next step.
 constexpr const char* kDialogButtons[] = {"LevelUpOkButton", "StoreCloseButton"};
+/// Game seconds from game over that a player spends on the results: the leaderboard comes up and a
+/// level-up dialog would show by then.
+constexpr double kResultsLook = 6.0;
 /// The store's button that buys the item it shows; the pilot buys what the store offers once per
 /// visit to the menu, as a player tempted by it would.
 constexpr const char* kStoreBuyButton = "BuyButton";
@@ -189,6 +192,8 @@ void MenuPilot::AfterRoutines() {
       if (static_cast<int>(mSummaries.size()) >= mMatches) {
         mDone = true;
         Engine::Instance().RequestQuit();
+      } else if (aNow - aUi->mGameOverTime < kResultsLook) {
+        // A player reads the results until a level-up would have shown.
       } else if (aPressDue && (CloseDialog() || PressButton(kMainMenuButton))) {
         mLastPress = aNow;
       }
