@@ -17,6 +17,8 @@
 
 #include "app/BalanceChart.h"
 #include "platform/store/SettingsStore.h"
+#include "progression/PlayerPrefHandler.h"
+#include "services/TutorialManager.h"
 
 namespace vx::app {
 
@@ -56,8 +58,15 @@ bool PrepareFolder(const fs::path& pFolder) {
   fs::remove_all(pFolder, e);
   if (!fs::create_directories(pFolder, e)) return false;
   SettingsStore aStore(pFolder / "settings.db");
-  return aStore.SetAll({{"FirstPlay", 1}, {"Trophies", 200}, {"PlayerCoins", 200}, {"PlayerLevel", 1},
-                        {"AccessoryBoughtState0", 1}, {"ArenaBought0", 1}, {"PlayerName", std::string("Sim")}});
+  using Prefs = PlayerPrefHandler;
+  constexpr int kGrant = TutorialManager::kStartGrant;
+  return aStore.SetAll({{TutorialManager::kFirstPlayKey, 1},
+                        {Prefs::mTrophies, kGrant},
+                        {Prefs::mPlayerCoinPrefs, kGrant},
+                        {Prefs::mPlayerLevel, 1},
+                        {std::string(Prefs::mAccessoryBoughtState) + "0", 1},
+                        {std::string(Prefs::mArenaBoughtPrefix) + "0", 1},
+                        {TutorialManager::kPlayerNameKey, std::string("Sim")}});
 }
 
 pid_t Start(const std::string& pProgram, const SimulateOptions& o, const Batch& b) {

@@ -14,6 +14,7 @@
 #include "progression/PlayerPrefHandler.h"
 #include "progression/StoreManager.h"
 #include "services/EventLog.h"
+#include "services/TutorialManager.h"
 
 namespace vx {
 
@@ -44,8 +45,9 @@ void LeagueHandler::Awake() {
 
 void LeagueHandler::ShowMenuLabels() {
   const int aLevel = Bounded(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mPlayerLevel));
-  const bool aTutorialDone = PlayerPrefHandler::GetPrefInt("FirstPlay") != 0;
-  const int aTrophies = aTutorialDone ? PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mTrophies) : kTutorialTrophies;
+  // Until the first-run tutorial has ended, the trophies it will grant are assumed.
+  const bool aTutorialDone = PlayerPrefHandler::GetPrefInt(TutorialManager::kFirstPlayKey) != 0;
+  const int aTrophies = aTutorialDone ? PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mTrophies) : TutorialManager::kStartGrant;
   // Not clamped: past the last ceiling the label goes negative, as the player has passed it.
   if (Text* aLeft = mTrophiesLeft.Get()) aLeft->SetText("+" + std::to_string(ReturnCeiling(aLevel) - aTrophies));
   if (Text* aNext = mNextLevel.Get()) aNext->SetText(aLevel + 1 > mMaxLevel ? "Max" : std::to_string(aLevel + 1));

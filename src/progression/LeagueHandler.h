@@ -21,8 +21,6 @@ class LeagueHandler : public Component {
   static constexpr int mLevel5Ceiling = 550;
   static constexpr int mLevel6Ceiling = 800;
   static constexpr int mLevel7Ceiling = 1200;
-  /// The trophies the first-run tutorial grants; the menu assumes them until it has ended.
-  static constexpr int kTutorialTrophies = 200;
   /// Seconds between a level-up and its announcement.
   static constexpr float kLevelUpDelay = 2.0f;
 
