@@ -47,6 +47,17 @@ std::string ReadText(const fs::path& pPath) {
   return {std::istreambuf_iterator<char>(aIn), std::istreambuf_iterator<char>()};
 }
 
+/// The worker's own complaint (its last "vexhurl:" line), else the first line it printed.
+std::string WorkerError(const std::string& pErrors) {
+  std::string aFirst, aOwn;
+  std::istringstream aLines(pErrors);
+  for (std::string aLine; std::getline(aLines, aLine);) {
+    if (aFirst.empty()) aFirst = aLine;
+    if (aLine.starts_with("vexhurl: ")) aOwn = aLine.substr(9);
+  }
+  return aOwn.empty() ? aFirst : aOwn;
+}
+
 int CountLines(const fs::path& pPath) {
   std::ifstream aIn(pPath, std::ios::binary);
   return static_cast<int>(std::count(std::istreambuf_iterator<char>(aIn), std::istreambuf_iterator<char>(), '\n'));
@@ -289,9 +300,9 @@ int SimulateCommand::Run(const SimulateOptions& o) {
     std::vector<SimulatedMatch> aRead = ReadBatch(ReadText(b.mFolder / "summaries.txt"), ReadText(b.mFolder / "events.jsonl"));
     if (!b.mOk || static_cast<int>(aRead.size()) != b.mMatches) {
       ++aFailed;
-      std::string aError = ReadText(b.mFolder / "errors.txt");
+      const std::string aError = WorkerError(ReadText(b.mFolder / "errors.txt"));
       fmt::print(stderr, "vexhurl: a worker run failed ({} of {} matches; kept in {}){}{}\n", aRead.size(), b.mMatches,
-                 b.mFolder.string(), aError.empty() ? "" : ": ", aError.substr(0, aError.find('\n')));
+                 b.mFolder.string(), aError.empty() ? "" : ": ", aError);
       continue;
     }
     for (SimulatedMatch& m : aRead) {
