@@ -285,8 +285,10 @@ bool Autopilot::Fetch(Vec3 pMe) {
     const SceneObject* aBall = b.mBallObject.Get();
     if (!aBall || b.mLethalMode || b.mBallHeld || aNow < mIgnoreBallUntil[i]) continue;
     const Vec3 p = Flat(aBall->GetTransform().Position());
-    // A ball just beyond the floor's edge is still within reach of the hands.
-    if (p.z * mSide < 0.3f || !Walkable(p.x, p.z, -0.4f)) continue;
+    // A ball in the gutter between the floor's edge and the wall is still drawn in from the edge
+    // (the draw-in sphere reaches past it); leaving it there can leave a side without balls.
+    constexpr float kDrawInReach = 1.1f;
+    if (p.z * mSide < 0.3f || !Walkable(p.x, p.z, -kDrawInReach)) continue;
     const float d = Vec3::Distance(pMe, p);
     if (aPick < 0 || d < aBest) {
       aPick = static_cast<int>(i);

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "app/TutorialPilot.h"
+#include "ball/BallManagement.h"
 
 #include "core/PlayerStats.h"
 #include "flow/PseudoNetworkScript.h"
@@ -40,6 +41,21 @@ Button* FindButton(const SceneObject& pObject, std::string_view pName) {
   for (std::size_t i = 0; i < pObject.ChildCount(); ++i)
     if (Button* b = FindButton(*pObject.GetChild(i), pName)) return b;
   return nullptr;
+}
+
+/// Where each ball is and who holds it: what a stalled match needs first when it is looked into.
+std::string DescribeBalls() {
+  const BallManagement* aBalls = BallManagement::mInstance.Get();
+  if (!aBalls) return "no balls";
+  std::string aText;
+  for (const BallProfile& b : aBalls->mBallProfiles) {
+    const SceneObject* aBall = b.mBallObject.Get();
+    if (!aBall) continue;
+    const Vec3 p = aBall->GetTransform().Position();
+    aText += fmt::format("{}ball at ({:.2f}, {:.2f}, {:.2f}){}", aText.empty() ? "" : ", ", p.x, p.y, p.z,
+                         b.mBallHeld ? fmt::format(" held by {}", b.mHoldingPlayerIndex) : std::string(" free"));
+  }
+  return aText;
 }
 
 }  // namespace
@@ -152,7 +168,8 @@ void MenuPilot::AfterRoutines() {
             mStep = Step::Results;
           }
         } else if (aPlayed > kLongestMatchSeconds) {
-          Fail(fmt::format("match {} did not end within {:.0f} game seconds", mSummaries.size() + 1, kLongestMatchSeconds));
+          Fail(fmt::format("match {} did not end within {:.0f} game seconds ({})", mSummaries.size() + 1,
+                           kLongestMatchSeconds, DescribeBalls()));
         }
         break;
       }

@@ -222,10 +222,10 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
 INSTANTIATE_TEST_SUITE_P(Modes, MatchFlowTest,
                          ::testing::Values(FlowCase{"league", 3, FlowCase::Ends, "league"},  // one team eliminated by play
                                            FlowCase{"death", 7, FlowCase::Ends, "death"},
-                                           FlowCase{"death", 12, FlowCase::TieAtClock, "death_tie"},  // a match 10 to 10
-                                           FlowCase{"1v1", 3, FlowCase::ByPoints, "one_v_one"},       // first match 5 to 0
-                                           FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 4 to 1, 3 to 2
-                                           FlowCase{"1v1", 1, FlowCase::TieAtClock, "one_v_one_tie"}),  // the second match level at the clock
+                                           FlowCase{"death", 10, FlowCase::TieAtClock, "death_tie"},  // a match 10 to 10
+                                           FlowCase{"1v1", 1, FlowCase::ByPoints, "one_v_one"},       // both matches 5 to 0
+                                           FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 1 to 1, 3 to 1
+                                           FlowCase{"1v1", 11, FlowCase::TieAtClock, "one_v_one_tie"}),  // the first match level at the clock
                          [](const auto& pInfo) { return std::string(pInfo.param.mName); });
 
 // League matches at three autopilot skills, seeds among them where a seated bot used to throw
@@ -292,7 +292,7 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
     int mSeed;
     uint64_t mHash;
   };
-  const Pin kPins[] = {{"league", 3, 0x2c073b1f99a726e5ull}, {"death", 7, 0x581372455ccaefd5ull}, {"1v1", 7, 0x9b555bcb5c3d1d35ull}};
+  const Pin kPins[] = {{"league", 3, 0x8292979e0cbc13c1ull}, {"death", 7, 0xa5b6f5a955addce4ull}, {"1v1", 7, 0xe996cb6f1338858eull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
     std::filesystem::remove_all(mProgram.Folder());

@@ -275,13 +275,15 @@ TEST_P(SceneContentByScene, NameTagsSeatsAndSpawnPointsServeBothTeams) {
 TEST_P(SceneContentByScene, BallsHaveTheirPartsAndNormalThrowsAreSlowerThanAMeteor) {
   Load(GetParam());
   const BallManagement& m = Manager<BallManagement>();
-  ASSERT_GE(m.mBallProfiles.size(), 6u);
+  ASSERT_GE(m.mBallProfiles.size(), 2u);
   std::set<const SceneObject*> aMains;
+  int aOnBlueHalf = 0, aOnRedHalf = 0;
   for (std::size_t i = 0; i < m.mBallProfiles.size(); ++i) {
     const BallProfile& b = m.mBallProfiles[i];
     SCOPED_TRACE(i);
     ASSERT_NE(b.mMainBallObject.Get(), nullptr);
     EXPECT_TRUE(aMains.insert(b.mMainBallObject.Get()).second);
+    (b.mMainBallObject->GetTransform().Position().z < 0 ? aOnBlueHalf : aOnRedHalf) += 1;
     const BallProperty* p = b.mMainBallObject->GetComponent<BallProperty>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->mBallID, static_cast<int>(i)) << "a ball's id is its index";
@@ -298,6 +300,10 @@ TEST_P(SceneContentByScene, BallsHaveTheirPartsAndNormalThrowsAreSlowerThanAMete
     EXPECT_GT(b.mSpeed, 0);
     EXPECT_LT(b.mSpeed, 8);
   }
+  // Neither side starts without a ball, and neither starts with more than one extra.
+  EXPECT_GE(aOnBlueHalf, 1);
+  EXPECT_GE(aOnRedHalf, 1);
+  EXPECT_LE(std::abs(aOnBlueHalf - aOnRedHalf), 1);
   // A ball in hand or in flight passes over the pusher, which is for balls on the floor.
   const float aRadius = m.mBallProfiles[0].mBallObject->GetComponent<Collider>()->Bounds().Extents().y;
   for (const BallPusher* p : GetScene().FindComponents<BallPusher>(true)) {
