@@ -2,6 +2,9 @@
 # itself. `cmake --install BUILD --prefix P` gives P/bin/vexhurl, P/share/vexhurl/assets,
 # P/share/applications/vexhurl.desktop and P/share/icons/hicolor/256x256/apps/vexhurl.png;
 # scripts/package makes a Debian package of the same files with CPack.
+# Installing takes what is built: making a package builds the program alone (scripts/package), not
+# the tests and benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS vexhurl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${VEXHURL_ASSET_INSTALL_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/vexhurl.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

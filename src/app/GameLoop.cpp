@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/MenuPilot.h"
@@ -67,6 +68,12 @@ int GameLoop::Run(const Options& pOptions) {
   if (int w = 0, h = 0; !pOptions.mWindowSize.empty() && !ParseWindowSize(pOptions.mWindowSize, w, h)) {
     fmt::print(stderr, "vexhurl: --window wants WIDTHxHEIGHT, such as 1280x720 (got \"{}\")\n", pOptions.mWindowSize);
     return 2;
+  }
+  if (std::error_code aError; !std::filesystem::is_directory(Assets::Root(), aError)) {
+    const bool aNamed = std::getenv("VEXHURL_ASSET_DIR") && *std::getenv("VEXHURL_ASSET_DIR");
+    fmt::print(stderr, "vexhurl: no assets folder at {}{}\n", Assets::Root().string(),
+               aNamed ? " (named by VEXHURL_ASSET_DIR)" : "");
+    return 1;
   }
   // The command line was fine: a window or a device that cannot be had is a failure at run time.
   if (!StartPresentation(aPresentation)) return 1;

@@ -13,6 +13,8 @@ namespace vx {
 namespace {
 std::filesystem::path& RootSlot() {
   static std::filesystem::path aRoot = [] {
+    // A folder named on purpose is used as it is: a wrong name is reported, not passed over.
+    if (const char* aEnv = std::getenv("VEXHURL_ASSET_DIR"); aEnv && *aEnv) return std::filesystem::path(aEnv);
     const std::vector<std::filesystem::path> aCandidates = Assets::Candidates();
     std::error_code aError;
     for (const std::filesystem::path& c : aCandidates)
@@ -26,7 +28,6 @@ std::filesystem::path& RootSlot() {
 
 std::vector<std::filesystem::path> Assets::Candidates() {
   std::vector<std::filesystem::path> aCandidates;
-  // A folder named on purpose wins over the one beside the program.
   if (const char* aEnv = std::getenv("VEXHURL_ASSET_DIR"); aEnv && *aEnv) aCandidates.emplace_back(aEnv);
   // The same layout installed and in the build tree: <prefix>/bin/vexhurl and
   // <prefix>/share/vexhurl/assets (the build tree links its share folder to the sources).

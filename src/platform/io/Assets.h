@@ -12,7 +12,8 @@ class Assets {
  public:
   static const std::filesystem::path& Root();
   static void SetRoot(std::filesystem::path pRoot);
-  /// The folders Root() tries, in order; the first that exists is used.
+  /// The folders Root() tries, in order: the first that exists is used, except that
+  /// $VEXHURL_ASSET_DIR, when set, is used whether it exists or not.
   static std::vector<std::filesystem::path> Candidates();
   /// pRelative under the assets folder; an absolute path is returned as it is.
   static std::filesystem::path Path(const std::string& pRelative);
