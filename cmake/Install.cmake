@@ -28,7 +28,7 @@ set(CPACK_PACKAGE_VENDOR "Vexhurl")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D dodgeball arena game")
 set(CPACK_PACKAGE_DESCRIPTION "A single-player 3D dodgeball arena game: league matches, death matches and duels against bots, with powers, coins, trophies and a store.")
 set(CPACK_PACKAGE_CONTACT "Vexhurl developers <vexhurl@localhost>")
-set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # vexhurl_<version>_<arch>.deb
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
