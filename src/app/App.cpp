@@ -147,7 +147,8 @@ int Main(int argc, char** argv) {
   aApp.add_option("--window", aRun.mWindowSize, "Window size, WIDTHxHEIGHT (default 1280x720)");
   aApp.add_flag("--fullscreen", aRun.mFullscreen, "Start in full screen (F11 toggles)");
   aApp.add_flag("--fps", Tag_StatsWindow::sForceOn, "Show the frame-rate overlay (the ShowFpsOverlay setting keeps it on)");
-  aApp.add_option("--screenshot", aRun.mScreenshot, "Render, save a PNG of the last frame, exit");
+  aApp.add_option("--screenshot", aRun.mScreenshot,
+                  "Render, save a PNG of the last frame, exit (after --frames N, else once the scene has settled)");
   aApp.add_option("--mode", aReserved.mMode, "Match mode: league, death or 1v1")
       ->check(CLI::IsMember({"league", "death", "1v1"}));
   aApp.add_option("--matches", aReserved.mMatches, "Whole matches to play, then exit (default with --autoplay: until stopped)")
