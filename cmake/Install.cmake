@@ -39,5 +39,5 @@ endif()
 # The libraries the program links come from dpkg-shlibdeps; the fonts and the GL driver it opens at
 # run time are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri, libegl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libgl1-mesa-dri, libegl1")
 include(CPack)
