@@ -84,7 +84,6 @@ TEST_F(AppTest, BadCommandLinesAndFilesSayWhatIsWrong) {
       {"--window 10x10 --frames 5", 2, "--window wants WIDTHxHEIGHT"},
       // Failures at run time exit 1, whatever the output.
       {"--headless --frames 5 --log-events /nonexistent-folder/events.jsonl", 1, "cannot write the event log"},
-      {"--screenshot /nonexistent-folder/shot.png --frames 2", 1, "cannot write the screenshot"},
       {"--frames 5", 1, "no display found", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
       {"--headless --frames 5", 1, "no assets folder at /nonexistent-folder", "VEXHURL_ASSET_DIR=/nonexistent-folder"},
   };
@@ -119,7 +118,17 @@ TEST_F(AppTest, HeadlessAutoplayWithoutAMatchCountPlaysUntilStopped) {
   EXPECT_NE(o.mOutput.find("match=2 mode=1v1"), std::string::npos) << o.mOutput;
 }
 
-TEST_F(AppTest, ScreenshotWithoutAFrameCountWaitsForTheMenu) {
+// Runs that draw (screenshots) open a hidden window with GL.
+class AppRendered : public AppTest {};
+
+TEST_F(AppRendered, AnUnwritableScreenshotIsAFailureAtRunTime) {
+  const Outcome o = Run("--screenshot /nonexistent-folder/shot.png --frames 2");
+  EXPECT_EQ(o.mCode, 1) << o.mOutput;
+  EXPECT_NE(o.mOutput.find("vexhurl: cannot write the screenshot \"/nonexistent-folder/shot.png\""), std::string::npos)
+      << o.mOutput;
+}
+
+TEST_F(AppRendered, ScreenshotWithoutAFrameCountWaitsForTheMenu) {
   const std::filesystem::path aLog = mProgram / "events.jsonl", aShot = mProgram / "shot.png";
   const Outcome o = Run("--screenshot '" + aShot.string() + "' --log-events '" + aLog.string() + "'", "timeout 60");
   EXPECT_EQ(o.mCode, 0) << o.mOutput;
