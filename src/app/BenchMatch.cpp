@@ -83,7 +83,7 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
   const int aTry = LoadFiveASide(pOptions.mSeed);
   Scene* aScene = SceneManager::Instance().ActiveScene();
   if (aTry < 0 || !aScene) {
-    fmt::print(stderr, "bench match: no five-a-side draw found\n");
+    fmt::print(stderr, "vexhurl: bench match: no five-a-side draw found\n");
     aCode = 1;
   } else {
     // The bots walk at their level's speed (applied here before they start, as the level does).

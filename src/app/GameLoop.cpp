@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/MenuPilot.h"
@@ -31,6 +32,10 @@ void OnStopSignal(int) { gStopRequested = true; }
 
 // A windowed frame longer than this (a stall, a debugger) counts as this long.
 constexpr float kLongestFrame = 0.25f;
+// A screenshot without --frames is taken once this much game time has passed since the last scene
+// load (the splash hands over to the menu after two seconds), or at the latest after kLongestSettle.
+constexpr float kSettleSeconds = 2.5f;
+constexpr float kLongestSettle = 60.0f;
 
 /// The first scene: a build-list name, a scene file, or the splash.
 std::unique_ptr<Scene> FirstScene(const std::string& pScene) {
@@ -60,7 +65,18 @@ int GameLoop::Run(const Options& pOptions) {
   aPresentation.mFullscreen = pOptions.mFullscreen;
   aPresentation.mVisible = !aScreenshot;  // a screenshot run draws into a hidden window
   aPresentation.mSound = !aScreenshot;
-  if (!StartPresentation(aPresentation)) return 2;
+  if (int w = 0, h = 0; !pOptions.mWindowSize.empty() && !ParseWindowSize(pOptions.mWindowSize, w, h)) {
+    fmt::print(stderr, "vexhurl: --window wants WIDTHxHEIGHT, such as 1280x720 (got \"{}\")\n", pOptions.mWindowSize);
+    return 2;
+  }
+  if (std::error_code aError; !std::filesystem::is_directory(Assets::Root(), aError)) {
+    const bool aNamed = std::getenv("VEXHURL_ASSET_DIR") && *std::getenv("VEXHURL_ASSET_DIR");
+    fmt::print(stderr, "vexhurl: no assets folder at {}{}\n", Assets::Root().string(),
+               aNamed ? " (named by VEXHURL_ASSET_DIR)" : "");
+    return 1;
+  }
+  // The command line was fine: a window or a device that cannot be had is a failure at run time.
+  if (!StartPresentation(aPresentation)) return 1;
   // Headless and screenshot runs step fixed frames as fast as they can; a window runs on the clock.
   const bool aFixedFrames = pOptions.mHeadless || aScreenshot;
   if (aFixedFrames) Screen::SetTargetFrameRate(0);
@@ -89,12 +105,20 @@ int GameLoop::Run(const Options& pOptions) {
     const bool aListed = pBuildIndex >= 0 && static_cast<std::size_t>(pBuildIndex) < aList.size();
     EventLog::Write("scene", {{"index", pBuildIndex}, {"name", aListed ? aList[static_cast<std::size_t>(pBuildIndex)].mName : ""}});
   });
+  // Game seconds since the last scene load, for a screenshot that waits for the scene to settle.
+  float aSinceLoad = 0, aSettling = 0;
+  aScenes.SceneLoaded.Subscribe(&aSinceLoad, [&aSinceLoad](int) { aSinceLoad = 0; });
   try {
     SceneLoader::InstallBuildList();
     aScenes.Activate(FirstScene(pOptions.mScene));
     auto aLast = std::chrono::steady_clock::now();
     for (int aFrame = 0; !pOptions.mFrames || aFrame < *pOptions.mFrames; ++aFrame) {
       if (gStopRequested || aEngine.QuitRequested()) break;
+      if (pOptions.mSettleForScreenshot) {
+        if ((aSinceLoad >= kSettleSeconds && !aScenes.LoadPending()) || aSettling >= kLongestSettle) break;
+        aSinceLoad += pOptions.mFixedDt;
+        aSettling += pOptions.mFixedDt;
+      }
       float aDt = pOptions.mFixedDt;
       if (!aFixedFrames) {
         const auto aNow = std::chrono::steady_clock::now();
@@ -118,6 +142,7 @@ int GameLoop::Run(const Options& pOptions) {
   }
   aScenes.UnloadAll();
   aScenes.SceneLoaded.Unsubscribe(&aScenes);
+  aScenes.SceneLoaded.Unsubscribe(&aSinceLoad);
   aPilot.reset();
   StopPresentation();
   SettingsStore::Instance().Checkpoint();

@@ -16,11 +16,14 @@ class GameLoop {
     std::string mWindowSize;          // "WIDTHxHEIGHT"
     bool mFullscreen = false;
     std::string mScreenshot;          // PNG written after the last frame
+    bool mSettleForScreenshot = false;  // no frame count: stop once the scene has settled
     std::optional<int> mMode;         // a game mode (1 league, 2 death, 3 1v1): set for --scene, or
                                       // started from the main menu by the menu pilot
-    int mMatches = 0;                 // with a mode: whole matches to play, then exit (0: one, then play on)
+    int mMatches = 0;                 // with a mode: whole matches to play, then exit (0: one, then play
+                                      // on; MenuPilot::kUntilStopped: until the program is stopped)
   };
-  /// Returns the exit code: 0, 1 for a bad scene file, 2 for bad arguments.
+  /// Returns the exit code: 0, 1 for a failure at run time (a bad scene file, no display), 2 for
+  /// bad arguments.
   static int Run(const Options& pOptions);
 };
 

@@ -160,7 +160,7 @@ void MenuPilot::AfterRoutines() {
           s.mAbandoned = true;
           mSummaries.push_back(s);
           if (mReport) mReport(s);
-          if (static_cast<int>(mSummaries.size()) >= mMatches) {
+          if (AllPlayed()) {
             mDone = true;
             Engine::Instance().RequestQuit();
           } else {
@@ -206,7 +206,7 @@ void MenuPilot::AfterRoutines() {
         break;
       }
       if (!aUi->mLeaderboardShown) break;
-      if (static_cast<int>(mSummaries.size()) >= mMatches) {
+      if (AllPlayed()) {
         mDone = true;
         Engine::Instance().RequestQuit();
       } else if (aNow - aUi->mGameOverTime < kResultsLook) {

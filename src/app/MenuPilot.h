@@ -40,6 +40,9 @@ class MenuPilot final : public FrameSystem {
   /// A match that has not ended after this many game seconds of play stops the run.
   static constexpr double kLongestMatchSeconds = 1800;
 
+  /// A match count: play matches until the program is stopped.
+  static constexpr int kUntilStopped = -1;
+
   /// Plays pMatches matches of pMode; pMatches 0 starts one match and then leaves the player be.
   /// pReport receives each summary as it happens. Registers itself with the engine.
   MenuPilot(GameMode pMode, int pMatches, std::function<void(const Summary&)> pReport);
@@ -71,6 +74,8 @@ class MenuPilot final : public FrameSystem {
 
  private:
   enum class Step { Menu, Loading, Playing, Results, Idle };
+  /// Every match asked for has a summary (never with kUntilStopped).
+  bool AllPlayed() const { return mMatches >= 0 && static_cast<int>(mSummaries.size()) >= mMatches; }
   void Fail(const std::string& pMessage);
   /// Presses the close button of a dialog that is showing; false when none is.
   bool CloseDialog();

@@ -105,7 +105,7 @@ void PrintCareer(std::ostream& pOut, SettingsStore& pStore, const std::vector<Se
 }
 
 int Fail(std::ostream& pErr, int pCode, const std::string& pMessage) {
-  pErr << "prefs: " << pMessage << '\n';
+  pErr << "vexhurl: prefs: " << pMessage << '\n';
   if (pCode == 2) pErr << kUsage << '\n';
   return pCode;
 }

@@ -119,7 +119,7 @@ void ShowProgress(int pDone, int pTotal, Clock::time_point pStart, bool pTermina
                pDone, pTotal, aLeft);
   } else if (const int aTenth = static_cast<int>(aShare * 10); aTenth > pLastTenth) {
     pLastTenth = aTenth;
-    fmt::print(stderr, "simulate: {}/{} matches\n", pDone, pTotal);
+    fmt::print(stderr, "vexhurl: simulate: {}/{} matches\n", pDone, pTotal);
   }
 }
 
@@ -255,7 +255,7 @@ int SimulateCommand::Run(const SimulateOptions& o) {
   int aTotal = 0;
   for (const Batch& b : aBatches) aTotal += b.mMatches;
   const int aJobs = o.mJobs > 0 ? o.mJobs : std::max(1u, std::thread::hardware_concurrency());
-  fmt::print(stderr, "simulate: {} {} matches in {} runs, {} at once, into {}\n", aTotal, o.mMode, aBatches.size(), aJobs,
+  fmt::print(stderr, "vexhurl: simulate: {} {} matches in {} runs, {} at once, into {}\n", aTotal, o.mMode, aBatches.size(), aJobs,
              aOut.string());
   const bool aTerminal = ::isatty(2);
   const Clock::time_point aStart = Clock::now();

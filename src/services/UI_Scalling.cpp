@@ -30,6 +30,7 @@ float UI_Scalling::ScaleFor(float pAspect) {
 // of its scene, so the same line would come back every match; it is written when it says
 // something new.
 void UI_Scalling::NoteAspect(float pAspect) const {
+  if (!sNoteAspects) return;
   static std::map<std::string, float> sNoted;
   const std::string& aName = GetObject().Name();
   const auto it = sNoted.find(aName);

@@ -15,9 +15,13 @@ class UI_Scalling : public Component {
 
   static void DescribeFields(FieldTable<UI_Scalling>& pTable);
 
+  /// Whether each new aspect is noted on stderr (the command line's --verbose); off by default, as
+  /// the line is only for whoever looks into how the interface was scaled.
+  static inline bool sNoteAspects = false;
+
  private:
   static float ScaleFor(float pAspect);
-  /// One line on stderr, "<aspect> : <object name>", once per object name and aspect.
+  /// With sNoteAspects, one line on stderr, "<aspect> : <object name>", once per object name and aspect.
   void NoteAspect(float pAspect) const;
 };
 

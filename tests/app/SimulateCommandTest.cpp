@@ -81,7 +81,7 @@ TEST(SimulateCommand, TinyRunWritesEveryFileAndHoldsEachBatchsLevel) {
 TEST(SimulateCommand, BadArgumentsAreRefusedWithExitTwo) {
   test::ProgramRun aProgram;
   const char* kBad[] = {"--levels 5-2", "--levels x", "--autopilot-skill 0,101", "--autopilot-skill ,", "--mode soccer",
-                        "--matches 0"};
+                        "--matches 0", "--seed -1", "--seed 4294967296", "--jobs 0"};
   for (const char* aArgs : kBad) {
     const auto o = aProgram.Run(std::string("simulate --out '") + (aProgram / "o").string() + "' " + aArgs);
     EXPECT_EQ(o.mCode, 2) << aArgs << "\n" << o.mOutput;

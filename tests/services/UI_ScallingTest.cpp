@@ -66,11 +66,16 @@ TEST_F(UI_ScallingTest, ScalesAgainEachTimeItBecomesActive) {
   EXPECT_FLOAT_EQ(ScaleOn(1080, 1920), 1.0f) << "a later activation reads the aspect again";
 }
 
-TEST_F(UI_ScallingTest, NotesTheAspectAndObjectOnStderrOncePerChange) {
+TEST_F(UI_ScallingTest, NotesTheAspectAndObjectOnStderrOncePerChangeWhenAsked) {
+  testing::internal::CaptureStderr();
+  ScaleOn(1080, 1920);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "quiet unless --verbose";
+  UI_Scalling::sNoteAspects = true;
   testing::internal::CaptureStderr();
   ScaleOn(1080, 1920);
   ScaleOn(1080, 1920);
   ScaleOn(500, 1000);
+  UI_Scalling::sNoteAspects = false;
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "0.5625 : ButtonRow\n0.5 : ButtonRow\n");
 }
 

@@ -20,10 +20,11 @@ class ProgramRun {
     std::string mOutput;  // stdout and stderr together
   };
 
-  /// Runs vexhurl with pArgs (a shell command line, quoted as the shell wants) and the data folder.
-  Outcome Run(const std::string& pArgs) const {
-    const std::string aCommand =
-        std::string(VEXHURL_VEXHURL_EXE) + " --data-dir '" + Folder().string() + "' " + pArgs + " 2>&1";
+  /// Runs vexhurl with pArgs (a shell command line, quoted as the shell wants) and the data folder;
+  /// pEnv, when given, is put before the program ("env -u DISPLAY", "VAR=value").
+  Outcome Run(const std::string& pArgs, const std::string& pEnv = "") const {
+    const std::string aCommand = (pEnv.empty() ? "" : pEnv + " ") + std::string(VEXHURL_VEXHURL_EXE) + " --data-dir '" +
+                                 Folder().string() + "' " + pArgs + " 2>&1";
     FILE* aPipe = ::popen(aCommand.c_str(), "r");
     if (!aPipe) {
       ADD_FAILURE() << "cannot start " << aCommand;

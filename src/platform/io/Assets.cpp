@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/BuildInfo.h"
 
@@ -12,12 +13,32 @@ namespace vx {
 namespace {
 std::filesystem::path& RootSlot() {
   static std::filesystem::path aRoot = [] {
-    const char* aEnv = std::getenv("VEXHURL_ASSET_DIR");
-    return std::filesystem::path(aEnv && *aEnv ? aEnv : build::kAssetDir);
+    // A folder named on purpose is used as it is: a wrong name is reported, not passed over.
+    if (const char* aEnv = std::getenv("VEXHURL_ASSET_DIR"); aEnv && *aEnv) return std::filesystem::path(aEnv);
+    const std::vector<std::filesystem::path> aCandidates = Assets::Candidates();
+    std::error_code aError;
+    for (const std::filesystem::path& c : aCandidates)
+      if (std::filesystem::is_directory(c, aError)) return c;
+    // None is there: the first is the one the messages about missing files will name.
+    return aCandidates.empty() ? std::filesystem::path("assets") : aCandidates.front();
   }();
   return aRoot;
 }
 }  // namespace
+
+std::vector<std::filesystem::path> Assets::Candidates() {
+  std::vector<std::filesystem::path> aCandidates;
+  if (const char* aEnv = std::getenv("VEXHURL_ASSET_DIR"); aEnv && *aEnv) aCandidates.emplace_back(aEnv);
+  // The same layout installed and in the build tree: <prefix>/bin/vexhurl and
+  // <prefix>/share/vexhurl/assets (the build tree links its share folder to the sources).
+  std::error_code aError;
+  const std::filesystem::path aProgram = std::filesystem::read_symlink("/proc/self/exe", aError);
+  if (!aError && aProgram.has_parent_path())
+    aCandidates.push_back((aProgram.parent_path() / build::kAssetDirFromProgram).lexically_normal());
+  // Builds that pack their assets at a fixed place (the browser build's file system) name it here.
+  if (*build::kPackedAssetDir) aCandidates.emplace_back(build::kPackedAssetDir);
+  return aCandidates;
+}
 
 const std::filesystem::path& Assets::Root() { return RootSlot(); }
 void Assets::SetRoot(std::filesystem::path pRoot) { RootSlot() = std::move(pRoot); }

@@ -19,6 +19,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderSources.h"
+#include "platform/render/LabelSpread.h"
 #include "platform/render/TextLabel3D.h"
 #include "platform/render/Window.h"
 
@@ -39,6 +40,9 @@ struct Renderer::Gl {
 };
 
 namespace {
+
+// The clear space left between two world labels lifted apart, in pixels.
+constexpr float kLabelGapPixels = 2.0f;
 
 void EnsurePattern(unsigned& pIbo, std::size_t& pQuads, std::size_t pNeeded) {
   if (pNeeded <= pQuads && pIbo) return;
@@ -405,17 +409,43 @@ void Renderer::BuildLabels(const Camera& pCamera, bool pOnTop) {
   mQuads.clear();
   mAdditiveQuads.clear();
   const float aUnit = 128.0f / Font::kPadding / 255.0f, aEdge = 128.0f / 255.0f;
+  // The labels to draw and their boxes on screen: those facing the camera that would cover each
+  // other (name tags of players standing close) are lifted apart first. Reused from frame to frame.
+  struct Shown {
+    TextLabel3D* mLabel;
+    Vec3 mOrigin;
+    float mPixelsPerUnit;  // screen pixels per label unit (one line), 0 when not spread
+  };
+  static std::vector<Shown> sShown;
+  static std::vector<Rect> sBoxes;
+  sShown.clear();
+  sBoxes.clear();
   for (TextLabel3D* l : TextLabel3D::All()) {
     if (l->mAlwaysOnTop != pOnTop || l->GetText().empty()) continue;
     const TextLayout::Result& aLayout = l->Layout();
     if (!aLayout.mFont || !aLayout.mFont->Loaded()) continue;
     const Transform& t = l->GetTransform();
-    const Vec3 aScale = t.LossyScale();
-    const float k = l->mSize * std::fabs(aScale.x);
+    const float k = l->mSize * std::fabs(t.LossyScale().x);
     const Vec3 aOrigin = t.Position();
     if (!pCamera.SeesSphere(aOrigin, k * (aLayout.mBounds.w + aLayout.mBounds.h + 1))) continue;
+    const Vec3 aAt = pCamera.WorldToScreenPoint(aOrigin);
+    const float aPixels = l->mFaceCamera && aAt.z > 0
+                              ? pCamera.WorldToScreenPoint(aOrigin + pCamera.GetTransform().Up() * k).y - aAt.y
+                              : 0.0f;
+    const Rect& b = aLayout.mBounds;
+    sShown.push_back({l, aOrigin, aPixels});
+    sBoxes.push_back(aPixels > 0 ? Rect{aAt.x + b.x * aPixels, aAt.y + b.y * aPixels, b.w * aPixels, b.h * aPixels} : Rect{});
+  }
+  const std::vector<float> aLifts = LabelSpread::Lifts(sBoxes, kLabelGapPixels);
+  for (std::size_t i = 0; i < sShown.size(); ++i) {
+    TextLabel3D* l = sShown[i].mLabel;
+    const TextLayout::Result& aLayout = l->Layout();
+    const Transform& t = l->GetTransform();
+    const float k = l->mSize * std::fabs(t.LossyScale().x);
     const Vec3 aRight = (l->mFaceCamera ? pCamera.GetTransform().Right() : t.Right()) * k;
     const Vec3 aUp = (l->mFaceCamera ? pCamera.GetTransform().Up() : t.Up()) * k;
+    const Vec3 aOrigin =
+        aLifts[i] > 0 ? sShown[i].mOrigin + aUp * (aLifts[i] / sShown[i].mPixelsPerUnit) : sShown[i].mOrigin;
     auto& aOut = l->mBold ? mQuads : mAdditiveQuads;
     Font& f = *aLayout.mFont;
     auto aPass = [&](Color pColor, float pThreshold) {

@@ -24,8 +24,15 @@ bool Window::Open(const Options& o) {
   if (mWindow) return true;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     // A hidden window (screenshots, benchmarks) needs no display: draw offscreen when there is none.
-    if (!o.mVisible && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // A window to look at does: without one SDL would fall back to drawing where nobody sees it.
+    const bool aNoDisplay = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    if (aNoDisplay && o.mVisible) {
+      fmt::print(stderr,
+                 "vexhurl: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): run with --headless --frames N, "
+                 "or draw without a display with SDL_VIDEODRIVER=offscreen\n");
+      return false;
+    }
+    if (aNoDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       fmt::print(stderr, "vexhurl: cannot start video: {}\n", SDL_GetError());
       return false;

@@ -53,7 +53,7 @@ bool DataFolder::Use(const std::filesystem::path& pFolder) {
   std::error_code aError;
   std::filesystem::create_directories(aFolder, aError);
   if (aError || !std::filesystem::is_directory(aFolder, aError)) {
-    std::cerr << "data folder: cannot create " << aFolder.string()
+    std::cerr << "vexhurl: data folder: cannot create " << aFolder.string()
               << (aError ? ": " + aError.message() : std::string()) << "\n";
     return false;
   }
