@@ -20,7 +20,8 @@ class GameLoop {
                                       // started from the main menu by the menu pilot
     int mMatches = 0;                 // with a mode: whole matches to play, then exit (0: one, then play on)
   };
-  /// Returns the exit code: 0, 1 for a bad scene file, 2 for bad arguments.
+  /// Returns the exit code: 0, 1 for a bad scene file, 2 for bad arguments, 128 + the signal when
+  /// SIGTERM or SIGINT stopped it (143, 130), after the frame in hand has finished.
   static int Run(const Options& pOptions);
 };
 
