@@ -397,7 +397,7 @@ class SettingsStore::Impl {
     return Write(&Impl::mSet, pKey, [&](sqlite3_stmt* s) { BindValue(s, pKey, pValue); });
   }
 
-  /// The value a open batch holds for pKey, if any.
+  /// The value an open batch holds for pKey, if any.
   Value* Pending(const std::string& pKey) {
     for (Row& r : mPending)
       if (r.mKey == pKey) return &r.mValue;
@@ -528,14 +528,13 @@ bool SettingsStore::DeleteAll() {
 }
 
 std::vector<SettingsStore::Row> SettingsStore::List() {
+  // An open batch's rows first; the stored rows it has not overwritten join them, and all are sorted.
   std::vector<Row> aRows = mImpl->mPending;
-  std::sort(aRows.begin(), aRows.end(), [](const Row& a, const Row& b) { return a.mKey < b.mKey; });
-  if (!mImpl->mDb) return aRows;
   const std::size_t aPendingCount = aRows.size();
   StatementUse aUse{mImpl->mList};
   sqlite3_stmt* s = mImpl->mList;
   int aRc;
-  while ((aRc = sqlite3_step(s)) == SQLITE_ROW) {
+  while (mImpl->mDb && (aRc = sqlite3_step(s)) == SQLITE_ROW) {
     const auto* aKey = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     std::optional<Value> v = ReadValue(s, sqlite3_column_int(s, 1), 2);
     if (!v) continue;  // a row changed behind the store's back: it reads as absent, so it lists as absent
