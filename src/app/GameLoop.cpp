@@ -26,9 +26,25 @@ namespace vx::app {
 namespace {
 
 constexpr int kSplashBuildIndex = 2;
-std::atomic<bool> gStopRequested{false};
+/// The scenes the game opens by index: the menu and practice court, the match court, the splash.
+constexpr const char* kNeededScenes[] = {"the menu and practice court", "the match court", "the splash screen"};
+// The signal that asked the program to stop (0: none). The handler only records it; the frame
+// loop looks between frames, so a write in hand always finishes first.
+std::atomic<int> gStopSignal{0};
 
-void OnStopSignal(int) { gStopRequested = true; }
+void OnStopSignal(int pSignal) { gStopSignal = pSignal; }
+
+/// The build list names every scene the game opens by index, or the file is refused.
+void RequireBuildList(const std::string& pFile) {
+  const std::size_t aHave = SceneManager::Instance().BuildList().size();
+  if (aHave >= std::size(kNeededScenes)) return;
+  std::string aMissing;
+  for (std::size_t i = aHave; i < std::size(kNeededScenes); ++i)
+    aMissing += fmt::format("{}{} ({})", aMissing.empty() ? "" : ", ", i, kNeededScenes[i]);
+  throw SceneFileError(pFile, "", "scenes",
+                       fmt::format("the game needs at least {} scenes; {} listed, missing entry {}", std::size(kNeededScenes),
+                                   aHave, aMissing));
+}
 
 // A windowed frame longer than this (a stall, a debugger) counts as this long.
 constexpr float kLongestFrame = 0.25f;
@@ -110,10 +126,11 @@ int GameLoop::Run(const Options& pOptions) {
   aScenes.SceneLoaded.Subscribe(&aSinceLoad, [&aSinceLoad](int) { aSinceLoad = 0; });
   try {
     SceneLoader::InstallBuildList();
+    RequireBuildList("scenes/scenes.json");
     aScenes.Activate(FirstScene(pOptions.mScene));
     auto aLast = std::chrono::steady_clock::now();
     for (int aFrame = 0; !pOptions.mFrames || aFrame < *pOptions.mFrames; ++aFrame) {
-      if (gStopRequested || aEngine.QuitRequested()) break;
+      if (gStopSignal != 0 || aEngine.QuitRequested()) break;
       if (pOptions.mSettleForScreenshot) {
         if ((aSinceLoad >= kSettleSeconds && !aScenes.LoadPending()) || aSettling >= kLongestSettle) break;
         aSinceLoad += pOptions.mFixedDt;
@@ -146,6 +163,13 @@ int GameLoop::Run(const Options& pOptions) {
   aPilot.reset();
   StopPresentation();
   SettingsStore::Instance().Checkpoint();
+  if (const int aSignal = gStopSignal.exchange(0); aSignal != 0 && aCode == 0) {
+    // Stopped from outside, between two frames: the frame in hand (and any save it made) was
+    // finished first. The usual shell code says why the run ended.
+    fmt::print(stderr, "vexhurl: stopped by {}; the frame in hand and its saves were finished first\n",
+               aSignal == SIGTERM ? "SIGTERM" : aSignal == SIGINT ? "SIGINT" : "a signal");
+    aCode = 128 + aSignal;
+  }
   return aCode;
 }
 

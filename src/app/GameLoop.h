@@ -23,7 +23,8 @@ class GameLoop {
                                       // on; MenuPilot::kUntilStopped: until the program is stopped)
   };
   /// Returns the exit code: 0, 1 for a failure at run time (a bad scene file, no display), 2 for
-  /// bad arguments.
+  /// bad arguments, 128 + the signal when SIGTERM or SIGINT stopped it (143, 130), after the frame
+  /// in hand has finished.
   static int Run(const Options& pOptions);
 };
 

@@ -116,9 +116,21 @@ int RunPrefsCommand(const std::vector<std::string>& pArgs, std::ostream& pOut, s
   if (pArgs.empty()) return Fail(pErr, 2, "no action given");
   const std::string& aAction = pArgs[0];
   auto aArity = [&](std::size_t pCount) { return pArgs.size() == pCount + 1; };
+  // A store that fell back to memory would list nothing and forget every write: say why instead.
+  auto aUnusable = [&pErr]() -> std::optional<int> {
+    const SettingsStore& aStore = SettingsStore::Instance();
+    if (!aStore.InMemoryOnly()) return std::nullopt;
+    return Fail(pErr, 1, "the settings store " + aStore.SaveProblem());
+  };
+  // The reason a write did not land, as the store found it.
+  auto aWriteFailed = [&pErr](const std::string& pWhat) {
+    const std::string& aWhy = SettingsStore::Instance().SaveProblem();
+    return Fail(pErr, 1, aWhy.empty() ? "could not write " + pWhat : aWhy);
+  };
 
   if (aAction == "list") {
     if (!aArity(0)) return Fail(pErr, 2, "list takes no arguments");
+    if (std::optional<int> aCode = aUnusable()) return *aCode;
     SettingsStore& aStore = SettingsStore::Instance();
     const std::vector<SettingsStore::Row> aRows = aStore.List();
     PrintCareer(pOut, aStore, aRows);
@@ -127,6 +139,7 @@ int RunPrefsCommand(const std::vector<std::string>& pArgs, std::ostream& pOut, s
   }
   if (aAction == "get") {
     if (!aArity(1)) return Fail(pErr, 2, "get takes one key");
+    if (std::optional<int> aCode = aUnusable()) return *aCode;
     std::optional<SettingsStore::Value> v = SettingsStore::Instance().Get(pArgs[1]);
     if (!v) return Fail(pErr, 1, fmt::format("no key \"{}\"", pArgs[1]));
     PrintRow(pOut, pArgs[1], *v);
@@ -137,14 +150,16 @@ int RunPrefsCommand(const std::vector<std::string>& pArgs, std::ostream& pOut, s
     std::string aError;
     std::optional<SettingsStore::Value> v = ParseValue(pArgs[2], pArgs[3], aError);
     if (!v) return Fail(pErr, 2, aError);
-    if (!SettingsStore::Instance().Set(pArgs[1], *v)) return Fail(pErr, 1, fmt::format("could not write \"{}\"", pArgs[1]));
+    if (std::optional<int> aCode = aUnusable()) return *aCode;
+    if (!SettingsStore::Instance().Set(pArgs[1], *v)) return aWriteFailed(fmt::format("\"{}\"", pArgs[1]));
     return 0;
   }
   if (aAction == "wipe") {
     if (!aArity(0)) return Fail(pErr, 2, "wipe takes no arguments");
+    if (std::optional<int> aCode = aUnusable()) return *aCode;
     SettingsStore& aStore = SettingsStore::Instance();
     const std::size_t aCount = aStore.List().size();
-    if (!aStore.DeleteAll()) return Fail(pErr, 1, "could not wipe the store");
+    if (!aStore.DeleteAll()) return aWriteFailed("the wipe");
     pOut << "removed " << aCount << (aCount == 1 ? " key\n" : " keys\n");
     return 0;
   }

@@ -3,6 +3,9 @@
 #include <fmt/core.h>
 
 #include <cstdio>
+#include <memory>
+
+#include "app/SaveNotice.h"
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
@@ -21,6 +24,7 @@ namespace vx::app {
 namespace {
 bool gStarted = false;
 bool gWindow = false;
+std::unique_ptr<SaveNotice> gSaveNotice;
 }  // namespace
 
 bool ParseWindowSize(const std::string& pText, int& pWidth, int& pHeight) {
@@ -66,6 +70,7 @@ bool StartPresentation(const PresentationOptions& o) {
   InputSystem::Instance().UseSdlEvents(gWindow);
   aEngine.AddSystem(InputSystem::Instance());
   aEngine.AddSystem(UiSystem::Instance());
+  gSaveNotice = std::make_unique<SaveNotice>();
   if (gWindow) {
     aEngine.AddSystem(Renderer::Instance());
     Renderer::Instance().AddOverlay(UiSystem::Instance());
@@ -82,6 +87,7 @@ void StopPresentation() {
   aEngine.RemoveSystem(Renderer::Instance());
   Renderer::Instance().RemoveOverlay(UiSystem::Instance());
   Button::sPlayClickSound = nullptr;
+  gSaveNotice.reset();
   AudioSystem::Instance().Shutdown();
   if (gWindow) {
     Renderer::Instance().Shutdown();

@@ -156,6 +156,9 @@ void UIManager::RoundOver(int pSide) {
 void UIManager::GameOver(int pSide) {
   if (mGameOver || mEnding) return;
   mEnding = true;
+  // The match's records (wins and losses, coins, the ranked history) land in one transaction when
+  // this returns, so a program stopped at any moment leaves all of them or none.
+  SettingsStore::Batch aRecords(SettingsStore::Instance());
   const PlayerStats* aRoster = PlayerStats::mInstance.Get();
   if (aRoster)
     for (const auto& aProfile : aRoster->mPlayerProfiles) SetActive(aProfile.mPlayer, false);

@@ -59,6 +59,8 @@ int LeagueHandler::TrophyChange(int pPoints, int pRank, int pWinningSide, int pP
 }
 
 int LeagueHandler::SetTrophies(int pRank, int pWinningSide, int pPlayerCount) {
+  // The trophies, the level and what it unlocks land together.
+  SettingsStore::Batch aLeague(SettingsStore::Instance());
   const int aTrophies = PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mTrophies);
   int aChange = 0;
   if (GameModeHandler::mGameMode != GameMode::DeathMatchMode) {

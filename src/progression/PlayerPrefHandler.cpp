@@ -96,6 +96,7 @@ void PlayerPrefHandler::SetPrefString(const std::string& pPrefId, const std::str
 // The ratios are float divisions of the counts: the first hit before the player was ever hit
 // (or the first win before any loss) gives positive infinity, which is stored as it is.
 void PlayerPrefHandler::SetUpKillDeathRatio(bool pKilled) {
+  SettingsStore::Batch aHit(Store());  // the counts and their ratio land together
   int32_t aKills = GetPrefInt(mPlayerKills);
   int32_t aDeaths = GetPrefInt(mPlayerDeaths);
   if (pKilled) {

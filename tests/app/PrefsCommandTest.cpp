@@ -90,6 +90,25 @@ TEST_F(PrefsCommandTest, BadArgumentsExitWithTwoAndWriteNothing) {
   EXPECT_TRUE(SettingsStore::Instance().List().empty());
 }
 
+// A store that cannot be opened (its folder cannot be made, say) keeps nothing: every action fails
+// with one and the reason, and none claims an empty list or a write it did not make.
+TEST_F(PrefsCommandTest, AnUnusableStoreFailsEveryActionWithTheReason) {
+  test::StoreTestFolder::WriteFile(Folder() / "blocker", "a file where the folder should be");
+  testing::internal::CaptureStderr();
+  SettingsStore::UseFolder(Folder() / "blocker" / "data");
+  const std::vector<std::vector<std::string>> kCases = {
+      {"list"}, {"get", "PlayerCoins"}, {"set", "PlayerCoins", "int", "5"}, {"wipe"}};
+  for (const auto& aArgs : kCases) {
+    SCOPED_TRACE(aArgs.front());
+    const Result r = Run(aArgs);
+    EXPECT_EQ(r.mCode, 1);
+    EXPECT_EQ(r.mOut, "");
+    EXPECT_NE(r.mErr.find("settings.db cannot be opened"), std::string::npos) << r.mErr;
+  }
+  EXPECT_EQ(Run({"set", "PlayerCoins", "integer", "5"}).mCode, 2) << "a bad argument is still a bad argument";
+  testing::internal::GetCapturedStderr();
+}
+
 TEST_F(PrefsCommandTest, GetOfAnAbsentKeyFailsWithOne) {
   const Result r = Run({"get", "Nothing"});
   EXPECT_EQ(r.mCode, 1);

@@ -96,6 +96,23 @@ TEST_F(UIManagerTest, ARedWinShowsRedsPictureBooesAndRecordsTheLoss) {
   EXPECT_EQ(PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mMatchWins), 0);
 }
 
+// A kill at any moment of the end of a match leaves all of its records or none: wins and losses,
+// coins and the ranked history go to disk in one transaction.
+TEST_F(UIManagerTest, TheMatchsRecordsLandInOneTransaction) {
+  Begin(GameMode::LeagueMode);
+  Points({{0, 2}});
+  const std::filesystem::path aFile = Folder() / "settings.db";
+  SettingsStore::Instance().SetInt("Marker", 1);  // restarts a log the scene load folded in
+  const int aBefore = test::StoreTestFolder::WalCommits(aFile);
+  mUi->GameOver(1);
+  EXPECT_EQ(test::StoreTestFolder::WalCommits(aFile), aBefore + 1);
+  SettingsStore aDisk(aFile);
+  EXPECT_EQ(aDisk.GetInt(PlayerPrefHandler::mMatchesPlayed), 1);
+  EXPECT_EQ(aDisk.GetInt(PlayerPrefHandler::mMatchesLost), 1);
+  EXPECT_EQ(aDisk.GetInt(PlayerPrefHandler::mPlayerCoinPrefs), mUi->mRewardedCoins);
+  EXPECT_TRUE(aDisk.HasKey(std::string(PlayerPrefHandler::mLastRankPrefix) + "2"));
+}
+
 TEST_F(UIManagerTest, CoinsComeFromTheResultsRangePlusTwelvePerPositivePoint) {
   struct Case {
     bool mVictory;

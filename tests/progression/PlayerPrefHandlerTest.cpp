@@ -159,8 +159,12 @@ TEST_F(PlayerPrefHandlerTest, KillDeathRatioCountsHitsBothWays) {
   };
   const Step kSteps[] = {{false, 1, 0, kInf}, {true, 1, 1, 1.0f}, {true, 1, 2, 0.5f}, {false, 2, 2, 1.0f}};
   PlayerPrefHandler& h = StartHandler(GameMode::DeathMatchMode);
+  const std::filesystem::path aFile = Store().FilePath();
+  Store().SetInt("Marker", 1);  // restarts a log the scene load folded in
   for (const Step& s : kSteps) {
+    const int aCommits = test::StoreTestFolder::WalCommits(aFile);
     h.SetUpKillDeathRatio(s.mKilled);
+    EXPECT_EQ(test::StoreTestFolder::WalCommits(aFile), aCommits + 1) << "the counts and the ratio land together";
     EXPECT_EQ(Store().GetInt("PlayerKills"), s.mKills);
     EXPECT_EQ(Store().GetInt("PlayerDeaths"), s.mDeaths);
     EXPECT_EQ(Store().GetFloat("KillDeathRatio"), s.mRatio);

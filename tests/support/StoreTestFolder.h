@@ -33,6 +33,27 @@ class StoreTestFolder {
     aOut << pBytes;
   }
 
+  /// How many transactions the write-ahead log beside pDatabase holds since it last restarted:
+  /// frames of the log's current salt whose header gives a database size (commit frames). Lets a
+  /// test count the transactions a game event made, without any help from the store.
+  static int WalCommits(const std::filesystem::path& pDatabase) {
+    const std::string aLog = ReadFile(pDatabase.string() + "-wal");
+    if (aLog.size() < 32) return 0;
+    auto aWord = [&aLog](std::size_t pAt) {
+      return static_cast<uint32_t>(static_cast<unsigned char>(aLog[pAt])) << 24 |
+             static_cast<uint32_t>(static_cast<unsigned char>(aLog[pAt + 1])) << 16 |
+             static_cast<uint32_t>(static_cast<unsigned char>(aLog[pAt + 2])) << 8 |
+             static_cast<uint32_t>(static_cast<unsigned char>(aLog[pAt + 3]));
+    };
+    const std::size_t aFrame = 24 + aWord(8);
+    int aCommits = 0;
+    for (std::size_t at = 32; at + aFrame <= aLog.size(); at += aFrame) {
+      if (aWord(at + 8) != aWord(16) || aWord(at + 12) != aWord(20)) break;  // an older log's frame
+      aCommits += aWord(at + 4) != 0;
+    }
+    return aCommits;
+  }
+
  private:
   std::filesystem::path mPath;
 };

@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsService.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -96,13 +97,20 @@ void AnalyticsService::Record(Status pStatus, int pNames, std::string_view pName
 
 void AnalyticsService::Append(const std::string& pLine) {
   // One write of the whole line to a file opened for appending: lines from two running copies
-  // never interleave.
-  const std::string aText = pLine + "\n";
+  // never interleave. Only a regular file is written (a FIFO in its place would block the game;
+  // opening without blocking refuses it), and a last line left without its line break (a run
+  // stopped mid-write, an edit) gets one first, so the new event starts a line of its own.
+  std::string aText = pLine + "\n";
   const std::filesystem::path aPath = FilePath();
-  const int aFd = ::open(aPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int aFd = ::open(aPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   bool aOk = aFd >= 0;
   if (aOk) {
-    aOk = ::write(aFd, aText.data(), aText.size()) == static_cast<ssize_t>(aText.size());
+    struct stat aInfo {};
+    aOk = ::fstat(aFd, &aInfo) == 0 && S_ISREG(aInfo.st_mode);
+    char aLast = '\n';
+    if (aOk && aInfo.st_size > 0 && ::pread(aFd, &aLast, 1, aInfo.st_size - 1) == 1 && aLast != '\n')
+      aText.insert(aText.begin(), '\n');
+    if (aOk) aOk = ::write(aFd, aText.data(), aText.size()) == static_cast<ssize_t>(aText.size());
     aOk = ::close(aFd) == 0 && aOk;
   }
   if (!aOk && !mReportedFailure) {

@@ -1,8 +1,10 @@
 #include "platform/io/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -48,12 +50,29 @@ std::filesystem::path Assets::Path(const std::string& pRelative) {
   return aPath.is_absolute() ? aPath : Root() / aPath;
 }
 
+// Opened without blocking and read only when it is a regular file: a FIFO in a data file's place
+// would otherwise stall the game at open, a folder would read as empty text.
 std::string Assets::ReadText(const std::filesystem::path& pPath) {
-  std::ifstream aIn(pPath, std::ios::binary);
-  if (!aIn) throw std::runtime_error(pPath.string() + ": cannot be read");
-  std::ostringstream aText;
-  aText << aIn.rdbuf();
-  return aText.str();
+  const int aFd = ::open(pPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (aFd < 0) throw std::runtime_error(pPath.string() + ": cannot be read");
+  struct stat aInfo {};
+  if (::fstat(aFd, &aInfo) != 0 || !S_ISREG(aInfo.st_mode)) {
+    ::close(aFd);
+    throw std::runtime_error(pPath.string() + ": not a regular file");
+  }
+  std::string aText;
+  char aBuffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(aFd, aBuffer, sizeof aBuffer);
+    if (n == 0) break;
+    if (n < 0) {
+      ::close(aFd);
+      throw std::runtime_error(pPath.string() + ": cannot be read");
+    }
+    aText.append(aBuffer, static_cast<std::size_t>(n));
+  }
+  ::close(aFd);
+  return aText;
 }
 
 }  // namespace vx

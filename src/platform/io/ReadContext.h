@@ -32,6 +32,9 @@ class ReadContext {
   /// Reading another file (a template) inside this one: messages and "~/" paths follow it.
   void SetFile(std::string pFile) { mFile = std::move(pFile); }
 
+  /// The templates being read, outermost first: a template met again inside itself is a cycle.
+  std::vector<std::string> mTemplates;
+
   /// Runs after all objects exist (reference resolution), with the file, file root and location
   /// it was deferred at.
   void Defer(std::function<void(ReadContext&)> pResolve) {

@@ -10,6 +10,11 @@ namespace vx {
 
 namespace {
 
+// Bounds on what a file may build, so that no reader recurses without end: objects nested deeper
+// than this (counted from the scene root, through templates), and templates inside templates.
+constexpr std::size_t kMaxObjectDepth = 64;
+constexpr std::size_t kMaxTemplateNesting = 16;
+
 constexpr const char* kObjectKeys[] = {"name",     "tag",   "layer",      "active",   "position",
                                        "rotation", "scale", "components", "children", "template"};
 
@@ -122,10 +127,21 @@ void ReadBody(const Json& j, SceneObject& o, ReadContext& c) {
   o.SetActive(aActive);
 }
 
+// How many objects pObject lies below the scene root (a root object is at depth 1).
+std::size_t DepthOf(const SceneObject* pObject) {
+  std::size_t aDepth = 0;
+  for (; pObject; pObject = pObject->Parent()) ++aDepth;
+  return aDepth;
+}
+
 SceneObject& ReadObject(const Json& j, Scene& pScene, SceneObject* pParent, ReadContext& c, bool pIsFileRoot) {
   const std::string aParentPath = pParent ? pParent->Path() : "";
   c.mObjectPath = aParentPath.empty() ? "/" : aParentPath;
   c.mField.clear();
+  if (DepthOf(pParent) >= kMaxObjectDepth) {
+    c.mField = "children";
+    c.Fail("objects are nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+  }
   if (!j.is_object()) c.Fail("expected an object");
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys)) {
@@ -146,12 +162,18 @@ SceneObject& ReadObject(const Json& j, Scene& pScene, SceneObject* pParent, Read
     c.mField = "template";
     if (!aTemplate->is_string()) c.Fail("expected a template file path");
     const std::string aTemplatePath = aTemplate->get<std::string>();
+    if (std::find(c.mTemplates.begin(), c.mTemplates.end(), aTemplatePath) != c.mTemplates.end())
+      c.Fail("template \"" + aTemplatePath + "\" includes itself");
+    if (c.mTemplates.size() >= kMaxTemplateNesting)
+      c.Fail("templates are nested more than " + std::to_string(kMaxTemplateNesting) + " deep");
     const Json& aTemplateJson = TemplateJson(aTemplatePath, c);
     // The template is its own file: its messages and "~/" paths are its own.
     const std::string aOuterFile = c.File();
     SceneObject* aOuterRoot = c.FileRoot();
     c.SetFile(aTemplatePath);
+    c.mTemplates.push_back(aTemplatePath);
     aObject = &ReadObject(aTemplateJson, pScene, pParent, c, true);
+    c.mTemplates.pop_back();
     c.SetFile(aOuterFile);
     c.SetFileRoot(aOuterRoot);
     if (aName != j.end()) aObject->SetName(aName->get<std::string>());
@@ -215,6 +237,7 @@ std::unique_ptr<Scene> BuildScene(const Json& j, const std::string& pFile, int p
 
 SceneObject& InstantiateJson(const Json& j, const std::string& pFile, Scene& pScene, SceneObject* pParent) {
   ReadContext c(pFile, pScene, nullptr);
+  c.mTemplates.push_back(pFile);
   pScene.BeginBatch();
   SceneObject* aRoot = nullptr;
   try {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -39,23 +41,46 @@ json ToJson(const NotificationScheduler::Scheduled& s) {
           {"actions", aActions}};
 }
 
-// Throws json::exception when a field is missing or of the wrong type.
+// A whole number from pLow to pHigh; a fraction, 1e300 or a number past the bounds is refused
+// (json::out_of_range) instead of being converted with undefined results.
+template <class T>
+T Whole(const json& pValue, const char* pName, int64_t pLow, int64_t pHigh) {
+  bool aInRange = false;
+  if (pValue.is_number_unsigned()) {
+    aInRange = pHigh >= 0 && pValue.get<uint64_t>() <= static_cast<uint64_t>(pHigh);
+  } else if (pValue.is_number_integer()) {
+    const int64_t v = pValue.get<int64_t>();
+    aInRange = v >= pLow && v <= pHigh;
+  } else {
+    throw json::type_error::create(302, std::string(pName) + " must be a whole number", &pValue);
+  }
+  if (!aInRange)
+    throw json::out_of_range::create(406, std::string(pName) + " is out of range (" + std::to_string(pLow) + " to " +
+                                              std::to_string(pHigh) + ")", &pValue);
+  return static_cast<T>(pValue.get<int64_t>());
+}
+
+int64_t Time(const json& j, const char* pName) {
+  return Whole<int64_t>(j.at(pName), pName, 0, NotificationScheduler::kLatestMs);
+}
+
+// Throws json::exception when a field is missing, of the wrong type or out of range.
 NotificationScheduler::Scheduled FromJson(const json& j) {
   NotificationScheduler::Scheduled s;
   NotificationScheduler::Notification& n = s.mNotification;
-  j.at("id").get_to(n.mId);
-  j.at("scheduledAtMs").get_to(s.mScheduledAtMs);
-  j.at("firstAtMs").get_to(s.mFirstAtMs);
-  j.at("delayMs").get_to(n.mDelayMs);
-  j.at("repeatMs").get_to(n.mRepeatMs);
+  n.mId = Whole<int>(j.at("id"), "id", INT32_MIN, INT32_MAX);
+  s.mScheduledAtMs = Time(j, "scheduledAtMs");
+  s.mFirstAtMs = Time(j, "firstAtMs");
+  n.mDelayMs = Time(j, "delayMs");
+  n.mRepeatMs = Time(j, "repeatMs");
   j.at("title").get_to(n.mTitle);
   j.at("message").get_to(n.mMessage);
   const json& aColour = j.at("background");
   if (!aColour.is_array() || aColour.size() != 4) throw json::type_error::create(302, "background needs 4 values", &j);
-  aColour.at(0).get_to(n.mBackground.mR);
-  aColour.at(1).get_to(n.mBackground.mG);
-  aColour.at(2).get_to(n.mBackground.mB);
-  aColour.at(3).get_to(n.mBackground.mA);
+  n.mBackground.mR = Whole<uint8_t>(aColour.at(0), "background", 0, 255);
+  n.mBackground.mG = Whole<uint8_t>(aColour.at(1), "background", 0, 255);
+  n.mBackground.mB = Whole<uint8_t>(aColour.at(2), "background", 0, 255);
+  n.mBackground.mA = Whole<uint8_t>(aColour.at(3), "background", 0, 255);
   j.at("sound").get_to(n.mSound);
   j.at("vibrate").get_to(n.mVibrate);
   j.at("lights").get_to(n.mLights);
@@ -104,9 +129,28 @@ std::filesystem::path NotificationScheduler::FilePath() const {
 
 std::vector<NotificationScheduler::Scheduled> NotificationScheduler::Load(std::ostream& pLog) const {
   const std::filesystem::path aPath = FilePath();
-  std::ifstream aIn(aPath, std::ios::binary);
-  if (!aIn) return {};
-  const std::string aText{std::istreambuf_iterator<char>(aIn), std::istreambuf_iterator<char>()};
+  // Opened without blocking, so a FIFO in the file's place cannot stall the game; only a regular
+  // file is read. An absent file is simply an empty list.
+  const int aFd = ::open(aPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (aFd < 0) {
+    if (errno != ENOENT) pLog << "notifications: " << aPath.string() << " cannot be read (" << std::strerror(errno) << "); treated as empty\n";
+    return {};
+  }
+  struct stat aInfo {};
+  std::string aText;
+  bool aRead = ::fstat(aFd, &aInfo) == 0 && S_ISREG(aInfo.st_mode);
+  const char* aWhy = aRead ? "a read failed" : "not a regular file";
+  for (char aBuffer[4096]; aRead;) {
+    const ssize_t n = ::read(aFd, aBuffer, sizeof aBuffer);
+    if (n == 0) break;
+    if (n < 0) aRead = false;
+    else aText.append(aBuffer, static_cast<std::size_t>(n));
+  }
+  ::close(aFd);
+  if (!aRead) {
+    pLog << "notifications: " << aPath.string() << " is malformed (" << aWhy << "); treated as empty\n";
+    return {};
+  }
   std::vector<Scheduled> aAll;
   try {
     const json aRoot = json::parse(aText);
@@ -143,8 +187,11 @@ bool NotificationScheduler::ScheduleRepeating(const Notification& pNotification)
   std::erase_if(aAll, [&](const Scheduled& s) { return s.mNotification.mId == pNotification.mId; });
   Scheduled s;
   s.mNotification = pNotification;
-  s.mScheduledAtMs = mClock();
-  s.mFirstAtMs = s.mScheduledAtMs + std::max<int64_t>(0, pNotification.mDelayMs);
+  // Kept within what a file may hold: a negative delay shows at once, a negative repeat never.
+  s.mNotification.mDelayMs = std::clamp<int64_t>(pNotification.mDelayMs, 0, kLatestMs);
+  s.mNotification.mRepeatMs = std::clamp<int64_t>(pNotification.mRepeatMs, 0, kLatestMs);
+  s.mScheduledAtMs = std::clamp<int64_t>(mClock(), 0, kLatestMs);
+  s.mFirstAtMs = std::min(s.mScheduledAtMs + s.mNotification.mDelayMs, kLatestMs);
   aAll.push_back(std::move(s));
   std::sort(aAll.begin(), aAll.end(),
             [](const Scheduled& a, const Scheduled& b) { return a.mNotification.mId < b.mNotification.mId; });

@@ -50,6 +50,9 @@ class NotificationScheduler {
   };
   /// Milliseconds since the Unix epoch.
   using Clock = std::function<int64_t()>;
+  /// The latest time a file may hold (9999-12-31T23:59:59.999Z), and the longest delay or repeat:
+  /// every sum and difference of times stays far inside 64 bits. Times are never negative.
+  static constexpr int64_t kLatestMs = 253'402'300'799'999;
   static int64_t SystemNowMs();
 
   /// The scheduler of notifications.json in the current data folder, on the system clock.
@@ -67,7 +70,8 @@ class NotificationScheduler {
   /// Removes the app's notifications already on show. None are ever shown here, so this does
   /// nothing; it exists so that the game calls what a real platform needs.
   void ClearShown() {}
-  /// The scheduled notifications, by id. A malformed file reads as empty (one line on stderr).
+  /// The scheduled notifications, by id. A malformed file (bad JSON, a field of the wrong type, a
+  /// time out of range, something that is not a regular file) reads as empty (one line on stderr).
   std::vector<Scheduled> List() const;
   /// The same, reporting a malformed file on pLog.
   std::vector<Scheduled> List(std::ostream& pLog) const;

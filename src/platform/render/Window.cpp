@@ -9,6 +9,21 @@
 #include "platform/render/Screen.h"
 #include "platform/runtime/Engine.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef VX_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+#endif
+
 namespace vx {
 
 namespace {
@@ -75,8 +90,30 @@ bool Window::Open(const Options& o) {
   return true;
 }
 
+#ifdef VX_LEAK_CHECKED
+namespace {
+// Under the leak checker: keeps every module loaded now (the graphics driver among them) loaded to
+// the end of the program. The driver keeps a few allocations it never frees; once it is unloaded
+// the report can no longer name it ("<unknown module>") and the suppressions, which match module
+// names (tests/support/lsan.supp), miss. Pinned, it is named and suppressed like the rest.
+void PinLoadedModules() {
+  std::vector<std::string> aNames;
+  dl_iterate_phdr(
+      [](dl_phdr_info* pInfo, std::size_t, void* pOut) {
+        if (pInfo->dlpi_name && *pInfo->dlpi_name) static_cast<std::vector<std::string>*>(pOut)->push_back(pInfo->dlpi_name);
+        return 0;
+      },
+      &aNames);
+  for (const std::string& n : aNames) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+}  // namespace
+#endif
+
 void Window::Close() {
   if (!mWindow) return;
+#ifdef VX_LEAK_CHECKED
+  PinLoadedModules();
+#endif
   SDL_DelEventWatch(&Window::Watch, this);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
   SDL_DestroyWindow(mWindow);

@@ -1,6 +1,7 @@
 #include "platform/runtime/SceneObject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/runtime/Scene.h"
 
@@ -61,8 +62,21 @@ SceneObject* SceneObject::Find(std::string_view pPath) const {
   return const_cast<SceneObject*>(aAt);
 }
 
+// Built leaf to root without recursion, so that no depth of nesting can exhaust the stack.
 std::string SceneObject::Path() const {
-  return mParent ? mParent->Path() + "/" + mName : "/" + mName;
+  std::vector<const SceneObject*> aChain;
+  std::size_t aLength = 0;
+  for (const SceneObject* o = this; o; o = o->mParent) {
+    aChain.push_back(o);
+    aLength += o->mName.size() + 1;
+  }
+  std::string aPath;
+  aPath.reserve(aLength);
+  for (auto it = aChain.rbegin(); it != aChain.rend(); ++it) {
+    aPath += '/';
+    aPath += (*it)->mName;
+  }
+  return aPath;
 }
 
 std::size_t SceneObject::SiblingIndex() const {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -114,17 +115,11 @@ class SettingsStore::Impl {
         aResult = TryOpen(mPath.string(), aReason);
         if (aResult == OpenResult::Ok) return;
       } else {
-        std::cerr << "settings store: " << mPath.string() << " was unreadable or corrupt (" << aReason
-                  << ") and could not be moved aside; this run keeps its settings in memory only\n";
-        OpenInMemory();
+        OpenInMemory("was unreadable or corrupt (" + aReason + ") and could not be moved aside");
         return;
       }
     }
-    if (aResult != OpenResult::Ok) {
-      std::cerr << "settings store: cannot open " << mPath.string() << " (" << aReason
-                << "); this run keeps its settings in memory only\n";
-      OpenInMemory();
-    }
+    if (aResult != OpenResult::Ok) OpenInMemory("cannot be opened (" + aReason + ")");
   }
 
   /// Looks at the file before SQLite does: a file that is not a SQLite database at all is
@@ -275,7 +270,10 @@ class SettingsStore::Impl {
     return OpenResult::Ok;
   }
 
-  void OpenInMemory() {
+  /// The one line a run without a usable file prints; the game plays on with its values in memory.
+  void OpenInMemory(const std::string& pWhy) {
+    mProblem = mPath.string() + " " + pWhy;
+    std::cerr << "settings store: " << mProblem << "; progress cannot be saved this run\n";
     std::string aReason;
     mInMemory = true;
     if (TryOpen(":memory:", aReason) != OpenResult::Ok)
@@ -332,6 +330,7 @@ class SettingsStore::Impl {
       if (aRc == SQLITE_DONE) return true;
       if (RecoverIfCorrupt(aRc)) continue;
       std::cerr << "settings store: could not write " << pWhat << ": " << sqlite3_errstr(aRc) << "\n";
+      if (mProblem.empty()) mProblem = "could not write " + pWhat + " to " + mPath.string() + ": " + sqlite3_errstr(aRc);
       return false;
     }
     return false;
@@ -356,6 +355,7 @@ class SettingsStore::Impl {
   }
 
   std::optional<Value> Read(const std::string& pKey) {
+    if (const Value* aPending = Pending(pKey)) return *aPending;
     for (int aTry = 0; aTry < 2; ++aTry) {
       if (!mDb) return std::nullopt;
       StatementUse aUse{mGet};
@@ -386,7 +386,30 @@ class SettingsStore::Impl {
   }
 
   bool SetValue(const std::string& pKey, const Value& pValue) {
+    if (mBatchDepth > 0) {
+      if (Value* aPending = Pending(pKey)) {
+        *aPending = pValue;
+      } else {
+        mPending.push_back({pKey, pValue});
+      }
+      return true;
+    }
     return Write(&Impl::mSet, pKey, [&](sqlite3_stmt* s) { BindValue(s, pKey, pValue); });
+  }
+
+  /// The value an open batch holds for pKey, if any.
+  Value* Pending(const std::string& pKey) {
+    for (Row& r : mPending)
+      if (r.mKey == pKey) return &r.mValue;
+    return nullptr;
+  }
+
+  /// Writes what the open batch gathered, in one transaction, and forgets it either way.
+  bool FlushPending() {
+    if (mPending.empty()) return true;
+    std::vector<Row> aRows;
+    aRows.swap(mPending);
+    return SetValues(aRows);
   }
 
   bool SetValues(const std::vector<Row>& pRows) {
@@ -403,6 +426,10 @@ class SettingsStore::Impl {
   std::filesystem::path mPath;
   sqlite3* mDb = nullptr;
   bool mInMemory = false;
+  std::string mProblem;
+  // The open batches and the rows they gathered, in the order first written.
+  int mBatchDepth = 0;
+  std::vector<Row> mPending;
   sqlite3_stmt* mGet = nullptr;
   sqlite3_stmt* mSet = nullptr;
   sqlite3_stmt* mDelete = nullptr;
@@ -482,28 +509,41 @@ bool SettingsStore::SetString(const std::string& pKey, const std::string& pValue
 
 bool SettingsStore::Set(const std::string& pKey, const Value& pValue) { return mImpl->SetValue(pKey, pValue); }
 
-bool SettingsStore::SetAll(const std::vector<Row>& pRows) { return pRows.empty() || mImpl->SetValues(pRows); }
+bool SettingsStore::SetAll(const std::vector<Row>& pRows) {
+  if (mImpl->mBatchDepth > 0) {
+    for (const Row& r : pRows) mImpl->SetValue(r.mKey, r.mValue);
+    return true;
+  }
+  return pRows.empty() || mImpl->SetValues(pRows);
+}
 
 bool SettingsStore::DeleteKey(const std::string& pKey) {
+  mImpl->FlushPending();
   return mImpl->Write(&Impl::mDelete, pKey, [&](sqlite3_stmt* s) { BindText(s, 1, pKey); });
 }
 
 bool SettingsStore::DeleteAll() {
+  mImpl->FlushPending();
   return mImpl->Write(&Impl::mDeleteAll, "(every key)", [](sqlite3_stmt*) {});
 }
 
 std::vector<SettingsStore::Row> SettingsStore::List() {
-  std::vector<Row> aRows;
-  if (!mImpl->mDb) return aRows;
+  // An open batch's rows first; the stored rows it has not overwritten join them, and all are sorted.
+  std::vector<Row> aRows = mImpl->mPending;
+  const std::size_t aPendingCount = aRows.size();
   StatementUse aUse{mImpl->mList};
   sqlite3_stmt* s = mImpl->mList;
   int aRc;
-  while ((aRc = sqlite3_step(s)) == SQLITE_ROW) {
+  while (mImpl->mDb && (aRc = sqlite3_step(s)) == SQLITE_ROW) {
     const auto* aKey = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     std::optional<Value> v = ReadValue(s, sqlite3_column_int(s, 1), 2);
     if (!v) continue;  // a row changed behind the store's back: it reads as absent, so it lists as absent
-    aRows.push_back({std::string(aKey ? aKey : "", sqlite3_column_bytes(s, 0)), std::move(*v)});
+    std::string aName(aKey ? aKey : "", sqlite3_column_bytes(s, 0));
+    if (aPendingCount > 0 && mImpl->Pending(aName)) continue;  // the batch's value stands
+    aRows.push_back({std::move(aName), std::move(*v)});
   }
+  if (aPendingCount > 0)
+    std::sort(aRows.begin(), aRows.end(), [](const Row& a, const Row& b) { return a.mKey < b.mKey; });
   return aRows;
 }
 
@@ -515,6 +555,19 @@ void SettingsStore::Checkpoint() {
 const std::filesystem::path& SettingsStore::FilePath() const { return mImpl->mPath; }
 
 bool SettingsStore::InMemoryOnly() const { return mImpl->mInMemory; }
+
+const std::string& SettingsStore::SaveProblem() const { return mImpl->mProblem; }
+
+SettingsStore::Batch::Batch(SettingsStore& pStore) : mStore(&pStore) { ++pStore.mImpl->mBatchDepth; }
+
+SettingsStore::Batch::~Batch() { Commit(); }
+
+bool SettingsStore::Batch::Commit() {
+  if (!mStore) return true;
+  Impl& aImpl = *mStore->mImpl;
+  mStore = nullptr;
+  return --aImpl.mBatchDepth > 0 || aImpl.FlushPending();
+}
 
 const char* SettingsStore::TypeName(const Value& pValue) {
   switch (pValue.index()) {

@@ -1,8 +1,10 @@
 #pragma once
 // SettingsStore: the durable key-value store of 32-bit integers, 32-bit floats and strings
-// (settings.db in the data folder, on SQLite). Every write is one committed transaction; a read of
-// an absent key, or of a key holding another type, gives the default (0, 0.0, "" unless given).
-// A corrupt or unreadable file is moved aside and a fresh store made; the game goes on.
+// (settings.db in the data folder, on SQLite). Every write is one committed transaction, or the
+// writes of one game event are, through a Batch; a read of an absent key, or of a key holding
+// another type, gives the default (0, 0.0, "" unless given). A corrupt or unreadable file is moved
+// aside and a fresh store made; the game goes on. A store that cannot be saved says so
+// (SaveProblem) instead of pretending.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,26 @@ class SettingsStore {
   struct Row {
     std::string mKey;
     Value mValue;
+  };
+
+  /// Gathers the writes that one game event makes (a match's records, a hit's statistics) into one
+  /// transaction, so a program stopped at any moment leaves all of them or none. While a batch is
+  /// open, Set* only record the value (reads see it at once) and return true; the outermost batch
+  /// commits them all when it ends. A batch opened inside another joins it. A delete or a wipe
+  /// inside a batch first commits what was gathered. The store must outlive the batch.
+  class Batch {
+   public:
+    explicit Batch(SettingsStore& pStore);
+    /// Commits unless Commit() already ran.
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    /// Ends the batch now; the outermost one writes the gathered rows in one transaction. False,
+    /// with one line on stderr, when they could not be written.
+    bool Commit();
+
+   private:
+    SettingsStore* mStore;
   };
 
   /// The store the game uses: settings.db in the data folder (DataFolder::Current()); opened on
@@ -66,6 +88,10 @@ class SettingsStore {
   const std::filesystem::path& FilePath() const;
   /// True when no file could be used and the values last only as long as this run.
   bool InMemoryOnly() const;
+  /// Why some progress of this run is not on disk: the file could not be opened (the store lives
+  /// in memory) or a write failed (a full disk, another copy holding the lock). Empty while every
+  /// write has landed; once set it stays for the life of this store.
+  const std::string& SaveProblem() const;
   /// "int", "float" or "string".
   static const char* TypeName(const Value& pValue);
 

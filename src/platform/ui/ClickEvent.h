@@ -24,7 +24,7 @@ class ClickEvent {
   void Invoke() {
     const auto aSnapshot = mHandlers;  // listeners may change the list while they run
     for (const auto& [aId, aHandler] : aSnapshot) {
-      const bool aStillThere = std::any_of(mHandlers.begin(), mHandlers.end(), [&](const auto& h) { return h.first == aId; });
+      const bool aStillThere = std::any_of(mHandlers.begin(), mHandlers.end(), [aKey = aId](const auto& h) { return h.first == aKey; });
       if (aStillThere && aHandler) aHandler();
     }
   }

@@ -3,6 +3,7 @@
 #include "platform/analytics/AnalyticsService.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -81,29 +82,43 @@ TEST_F(AnalyticsServiceTest, NamesWithQuotesNewlinesAndUnicodeStayOnOneLine) {
   EXPECT_EQ(aLines[1].at("progression02"), "bad \xEF\xBF\xBD byte");  // replaced, not dropped
 }
 
+// An earlier run's last line may lack its line break (stopped mid-write): the next event still
+// starts a line of its own.
 TEST_F(AnalyticsServiceTest, InitializeRecordsOneSessionLineAndEventsAppend) {
-  StoreTestFolder::WriteFile(File(), "{\"event\":\"from an earlier run\"}\n");
-  AnalyticsService aService = Make();
-  EXPECT_FALSE(aService.Initialized());
-  aService.Initialize();
-  aService.Initialize();
-  EXPECT_TRUE(aService.Initialized());
-  aService.Progression(Status::Start, "Tutorial");
-  const std::vector<json> aLines = Lines();
-  ASSERT_EQ(aLines.size(), 3u);
-  EXPECT_EQ(aLines[0].at("event"), "from an earlier run");
-  EXPECT_EQ(aLines[1].at("event"), "initialize");
-  EXPECT_EQ(aLines[1].at("version"), build::kVersion);
-  EXPECT_EQ(aLines[2].at("progression02"), "Tutorial");
+  for (const char* aEnd : {"\n", ""}) {
+    SCOPED_TRACE(*aEnd ? "ended line" : "unended line");
+    StoreTestFolder::WriteFile(File(), std::string("{\"event\":\"from an earlier run\"}") + aEnd);
+    AnalyticsService aService = Make();
+    EXPECT_FALSE(aService.Initialized());
+    aService.Initialize();
+    aService.Initialize();
+    EXPECT_TRUE(aService.Initialized());
+    aService.Progression(Status::Start, "Tutorial");
+    const std::vector<json> aLines = Lines();
+    ASSERT_EQ(aLines.size(), 3u);
+    EXPECT_EQ(aLines[0].at("event"), "from an earlier run");
+    EXPECT_EQ(aLines[1].at("event"), "initialize");
+    EXPECT_EQ(aLines[1].at("version"), build::kVersion);
+    EXPECT_EQ(aLines[2].at("progression02"), "Tutorial");
+  }
 }
 
+// A folder, or a FIFO that would block the game at open, where the file should be.
 TEST_F(AnalyticsServiceTest, UnwritableFileIsReportedOnceAndTheGameGoesOn) {
-  std::filesystem::create_directory(File());  // a folder where the file should be
-  AnalyticsService aService = Make();
-  testing::internal::CaptureStderr();
-  for (int i = 0; i < 5; ++i) aService.Progression(Status::Complete, "Powers", "MeteorThrow", i);
-  const std::string aErr = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(aErr.begin(), aErr.end(), '\n'), 1) << aErr;
+  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> kCases = {
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+  };
+  for (const auto& [aName, aMake] : kCases) {
+    SCOPED_TRACE(aName);
+    std::filesystem::remove_all(File());
+    aMake(File());
+    AnalyticsService aService = Make();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) aService.Progression(Status::Complete, "Powers", "MeteorThrow", i);
+    const std::string aErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(aErr.begin(), aErr.end(), '\n'), 1) << aErr;
+  }
 }
 
 TEST_F(AnalyticsServiceTest, InstanceWritesInTheCurrentDataFolder) {

@@ -2,6 +2,7 @@
 #include "platform/io/SceneLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -228,6 +229,66 @@ TEST_F(SceneLoaderTest, RefusesEveryKindOfBadFileWithOneClearMessage) {
     } catch (const SceneFileError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.mExpected, 0), 0u) << e.what();
     }
+  }
+}
+
+// Files that would make a reader recurse without end: a template that includes itself, directly
+// or through another's children, objects nested past the limit (also far past it, where a reader
+// that recursed would overflow the stack), templates nested past theirs; and a FIFO in place of
+// a scene file, which would block at open. Each is one message and nothing is left half-made.
+TEST_F(SceneLoaderTest, CyclesDeepNestingAndFifosAreRefusedWithOneMessage) {
+  Write("templates/Self.json", R"({ "name": "Self", "children": [ { "template": "templates/Self.json" } ] })");
+  Write("templates/A.json", R"({ "name": "A", "children": [ { "name": "Hold", "children": [ { "template": "templates/B.json" } ] } ] })");
+  Write("templates/B.json", R"({ "name": "B", "children": [ { "template": "templates/A.json" } ] })");
+  for (int i = 0; i < 20; ++i)
+    Write("templates/T" + std::to_string(i) + ".json",
+          R"({ "name": "T", "children": [ { "template": "templates/T)" + std::to_string(i + 1) + R"(.json" } ] })");
+  Write("templates/T20.json", R"({ "name": "Last" })");
+  auto aNested = [](int pDepth) {
+    std::string aText;
+    for (int i = 0; i < pDepth; ++i) aText += R"({ "name": "N", "children": [ )";
+    aText += R"({ "name": "Leaf" })";
+    for (int i = 0; i < pDepth; ++i) aText += " ] }";
+    return R"({ "objects": [ )" + aText + " ] }";
+  };
+  const std::string kDeep = aNested(64), kVeryDeep = aNested(50'000), kShallowEnough = aNested(63);
+  struct Case {
+    const char* mWhat;
+    std::string mText;
+    const char* mExpected;
+  };
+  const Case kCases[] = {
+      {"template includes itself", R"({ "objects": [ { "template": "templates/Self.json" } ] })",
+       "templates/Self.json: /Self: template: template \"templates/Self.json\" includes itself"},
+      {"two templates include each other", R"({ "objects": [ { "template": "templates/A.json" } ] })",
+       "templates/B.json: /A/Hold/B: template: template \"templates/A.json\" includes itself"},
+      {"templates nested too deep", R"({ "objects": [ { "template": "templates/T0.json" } ] })",
+       "templates are nested more than 16 deep"},
+      {"objects nested too deep", kDeep, "children: objects are nested more than 64 deep"},
+      {"objects nested 50,000 deep", kVeryDeep, "children: objects are nested more than 64 deep"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mWhat);
+    try {
+      SceneLoader::LoadText(c.mText, "bad.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mExpected), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << "one line";
+    }
+  }
+  EXPECT_NO_THROW(SceneLoader::LoadText(kShallowEnough, "deep.json")) << "the limit itself is allowed";
+  Build();
+  EXPECT_THROW(SceneLoader::Instantiate("templates/Self.json", GetScene(), nullptr), SceneFileError);
+  Frames(1);
+  EXPECT_EQ(GetScene().RootCount(), 0u) << "nothing half-made is left";
+
+  ASSERT_EQ(mkfifo((mAssets / "fifo.json").c_str(), 0644), 0);
+  try {
+    SceneLoader::LoadFile("fifo.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const SceneFileError& e) {
+    EXPECT_STREQ(e.what(), "fifo.json: the scene file is missing or unreadable");
   }
 }
 

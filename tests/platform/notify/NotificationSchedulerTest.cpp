@@ -148,6 +148,58 @@ TEST_F(NotificationSchedulerTest, MalformedFileReadsAsEmptyWithOneLine) {
   }
 }
 
+// Numbers that would overflow or convert with undefined results (times past the year 9999 or
+// before 1970, 1e300, fractions), and things that are not a regular file (a folder, a FIFO that
+// would block the game at open): malformed, treated as empty, one line each.
+TEST_F(NotificationSchedulerTest, OutOfRangeNumbersAndOtherKindsOfFileReadAsEmpty) {
+  ASSERT_TRUE(Make().ScheduleRepeating(Reminder(1, kDayMs)));
+  const nlohmann::json aGood = nlohmann::json::parse(StoreTestFolder::ReadFile(File()));
+  struct Case {
+    const char* mField;
+    nlohmann::json mValue;
+  };
+  const Case kCases[] = {
+      {"scheduledAtMs", INT64_MIN},     {"scheduledAtMs", INT64_MAX},  {"firstAtMs", 1e300},
+      {"firstAtMs", -1},                {"repeatMs", UINT64_MAX},      {"delayMs", 253'402'300'800'000},
+      {"repeatMs", 1.5},                {"id", 1e300},                 {"id", int64_t{1} << 40},
+      {"background", {255, 255, 255, 1e300}}, {"background", {256, 0, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.mField) + " " + c.mValue.dump());
+    nlohmann::json aBad = aGood;
+    aBad["notifications"][0][c.mField] = c.mValue;
+    StoreTestFolder::WriteFile(File(), aBad.dump());
+    std::ostringstream aLog;
+    EXPECT_TRUE(Make().List(aLog).empty());
+    const std::string aLines = aLog.str();
+    EXPECT_NE(aLines.find("treated as empty"), std::string::npos) << aLines;
+    EXPECT_EQ(std::count(aLines.begin(), aLines.end(), '\n'), 1) << aLines;
+  }
+  for (const char* aKind : {"folder", "fifo"}) {
+    SCOPED_TRACE(aKind);
+    std::filesystem::remove_all(File());
+    if (std::string(aKind) == "folder")
+      std::filesystem::create_directory(File());
+    else
+      ASSERT_EQ(mkfifo(File().c_str(), 0644), 0);
+    std::ostringstream aLog;
+    EXPECT_TRUE(Make().List(aLog).empty());
+    EXPECT_NE(aLog.str().find("treated as empty"), std::string::npos) << aLog.str();
+  }
+  // What the game schedules always reads back, however far off its numbers.
+  std::filesystem::remove_all(File());
+  Notification aFar = Reminder(2, INT64_MAX);
+  aFar.mRepeatMs = INT64_MIN;
+  mNowMs = INT64_MAX;
+  ASSERT_TRUE(Make().ScheduleRepeating(aFar));
+  std::ostringstream aLog;
+  const auto aAll = Make().List(aLog);
+  EXPECT_EQ(aLog.str(), "");
+  ASSERT_EQ(aAll.size(), 1u);
+  EXPECT_EQ(aAll[0].mFirstAtMs, NotificationScheduler::kLatestMs);
+  EXPECT_EQ(aAll[0].NextAtMs(NotificationScheduler::kLatestMs), NotificationScheduler::kLatestMs);
+}
+
 TEST_F(NotificationSchedulerTest, InstanceKeepsItsFileInTheCurrentDataFolder) {
   DataFolder::Use(mFolder / "data");
   ASSERT_TRUE(NotificationScheduler::Instance().ScheduleRepeating(Reminder(1, kDayMs)));

@@ -2,9 +2,11 @@
 // keys as data, special floats, and recovery from files that are not a usable store.
 #include "platform/store/SettingsStore.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -332,6 +334,8 @@ TEST_F(SettingsStoreTest, MissingFolderFallsBackToMemoryWithOneLine) {
   const std::string aErr = testing::internal::GetCapturedStderr();
   EXPECT_EQ(LineCount(aErr), 1) << aErr;
   EXPECT_TRUE(aStore.InMemoryOnly());
+  EXPECT_NE(aStore.SaveProblem().find("cannot be opened"), std::string::npos) << aStore.SaveProblem();
+  EXPECT_NE(aErr.find("progress cannot be saved"), std::string::npos) << aErr;
   ASSERT_TRUE(aStore.SetInt("StillWorks", 3));
   EXPECT_EQ(aStore.GetInt("StillWorks"), 3);
 }
@@ -447,6 +451,115 @@ TEST_F(SettingsStoreTest, TwoCopiesWritingAtOnceBothSucceed) {
   auto aStore = Open();
   EXPECT_EQ(aStore->List().size(), 2u * kWrites);
   EXPECT_EQ(aStore->GetInt("C1_" + std::to_string(kWrites - 1), -1), kWrites - 1);
+}
+
+// The writes of one game event: seen at once by the writer's reads and its list, by nobody else
+// until the outermost batch ends, and then in one transaction.
+TEST_F(SettingsStoreTest, BatchLandsItsWritesInOneTransactionWhenTheOutermostEnds) {
+  auto aStore = Open();
+  ASSERT_TRUE(aStore->SetInt("Zed", 1));
+  ASSERT_TRUE(aStore->SetInt("Coins", 10));
+  const int aBefore = StoreTestFolder::WalCommits(DbPath());
+  {
+    SettingsStore::Batch aOuter(*aStore);
+    EXPECT_TRUE(aStore->SetInt("Coins", 25));
+    EXPECT_TRUE(aStore->SetFloat("Ratio", 0.5f));
+    {
+      SettingsStore::Batch aInner(*aStore);
+      EXPECT_TRUE(aStore->SetAll({{"Item", std::string("hat")}, {"Coins", 20}}));
+    }
+    EXPECT_EQ(aStore->GetInt("Coins"), 20);
+    EXPECT_EQ(aStore->GetString("Item"), "hat");
+    std::vector<std::string> aListed;
+    for (const SettingsStore::Row& r : aStore->List()) aListed.push_back(r.mKey + "=" + fmt::format("{}", std::visit([](const auto& v) { return fmt::format("{}", v); }, r.mValue)));
+    EXPECT_EQ(aListed, (std::vector<std::string>{"Coins=20", "Item=hat", "Ratio=0.5", "Zed=1"}));
+    SettingsStore aOther(DbPath());
+    EXPECT_EQ(aOther.GetInt("Coins"), 10) << "nothing lands before the outermost batch ends";
+    EXPECT_FALSE(aOther.HasKey("Item"));
+    EXPECT_EQ(StoreTestFolder::WalCommits(DbPath()), aBefore);
+  }
+  EXPECT_EQ(StoreTestFolder::WalCommits(DbPath()), aBefore + 1);
+  SettingsStore aOther(DbPath());
+  EXPECT_EQ(aOther.GetInt("Coins"), 20);
+  EXPECT_EQ(aOther.GetString("Item"), "hat");
+  EXPECT_FLOAT_EQ(aOther.GetFloat("Ratio"), 0.5f);
+
+  // A delete inside a batch commits what was gathered first, so it cannot be undone by it.
+  {
+    SettingsStore::Batch aBatch(*aStore);
+    aStore->SetInt("Gone", 1);
+    EXPECT_TRUE(aStore->DeleteKey("Gone"));
+  }
+  EXPECT_FALSE(SettingsStore(DbPath()).HasKey("Gone"));
+}
+
+// A program killed while a batch is open leaves none of the batch on disk, all earlier writes.
+TEST_F(SettingsStoreTest, KilledInsideABatchLeavesNoneOfIt) {
+  int aReady[2];
+  ASSERT_EQ(pipe(aReady), 0);
+  const pid_t aChild = fork();
+  ASSERT_GE(aChild, 0);
+  if (aChild == 0) {
+    close(aReady[0]);
+    SettingsStore aStore(DbPath());
+    if (!aStore.SetInt("MatchesPlayed", 4)) _exit(3);
+    SettingsStore::Batch aMatch(aStore);
+    aStore.SetInt("MatchWins", 3);
+    aStore.SetInt("MatchesPlayed", 5);
+    if (write(aReady[1], "x", 1) != 1) _exit(4);
+    pause();
+    _exit(5);
+  }
+  close(aReady[1]);
+  char aByte;
+  ASSERT_EQ(read(aReady[0], &aByte, 1), 1);
+  close(aReady[0]);
+  kill(aChild, SIGKILL);
+  int aStatus = 0;
+  waitpid(aChild, &aStatus, 0);
+  ASSERT_TRUE(WIFSIGNALED(aStatus));
+  auto aStore = Open();
+  EXPECT_EQ(aStore->GetInt("MatchesPlayed"), 4);
+  EXPECT_FALSE(aStore->HasKey("MatchWins"));
+}
+
+// A disk that fills up mid-run: the write that does not fit fails and says why, the store names
+// the problem for the screen, and every earlier key stays.
+TEST_F(SettingsStoreTest, FullDiskFailsTheWriteSaysSoAndKeepsEarlierKeys) {
+  int aReport[2];
+  ASSERT_EQ(pipe(aReport), 0);
+  const pid_t aChild = fork();
+  ASSERT_GE(aChild, 0);
+  if (aChild == 0) {
+    close(aReport[0]);
+    dup2(aReport[1], 2);
+    SettingsStore aStore(DbPath());
+    for (int i = 0; i < 20; ++i)
+      if (!aStore.SetInt("Early" + std::to_string(i), i)) _exit(3);
+    if (!aStore.SaveProblem().empty()) _exit(4);
+    // No file of this process may grow past what the log holds now: the next page cannot be added.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit aLimit{static_cast<rlim_t>(fs::file_size(DbPath().string() + "-wal")),
+                        static_cast<rlim_t>(fs::file_size(DbPath().string() + "-wal"))};
+    if (setrlimit(RLIMIT_FSIZE, &aLimit) != 0) _exit(5);
+    if (aStore.SetString("Late", std::string(20000, 'x'))) _exit(6);
+    if (aStore.SaveProblem().find("\"Late\"") == std::string::npos) _exit(7);
+    _exit(0);
+  }
+  close(aReport[1]);
+  std::string aErr;
+  char aBuffer[256];
+  for (ssize_t n; (n = read(aReport[0], aBuffer, sizeof aBuffer)) > 0;) aErr.append(aBuffer, static_cast<std::size_t>(n));
+  close(aReport[0]);
+  int aStatus = 0;
+  waitpid(aChild, &aStatus, 0);
+  ASSERT_TRUE(WIFEXITED(aStatus)) << aErr;
+  ASSERT_EQ(WEXITSTATUS(aStatus), 0) << aErr;
+  EXPECT_EQ(LineCount(aErr), 1) << aErr;
+  EXPECT_NE(aErr.find("could not write \"Late\""), std::string::npos) << aErr;
+  auto aStore = Open();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(aStore->GetInt("Early" + std::to_string(i), -1), i);
+  EXPECT_FALSE(aStore->HasKey("Late"));
 }
 
 }  // namespace
