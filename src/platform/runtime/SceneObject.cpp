@@ -95,6 +95,7 @@ void SceneObject::SetParent(SceneObject* pParent, bool pKeepWorldPose) {
     aSelf = mScene->DetachRoot(*this);
   }
   mParent = pParent;
+  Transform::Invalidate();
   if (pParent) {
     pParent->mChildren.push_back(std::move(aSelf));
   } else {
@@ -109,6 +110,7 @@ void SceneObject::SetParent(SceneObject* pParent, bool pKeepWorldPose) {
                               aDiv(aScale.z, aParentScale.z)});
   }
   mTransform.mVersion += aOldVersion + 1;  // keeps Version() rising across the move
+  Transform::Invalidate();
   RefreshActive(pParent ? pParent->mActiveInHierarchy : true);
 }
 
