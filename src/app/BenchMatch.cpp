@@ -73,6 +73,7 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
   Screen::SetSize(1280, 720);
   Engine& aEngine = Engine::Instance();
   aEngine.SetHeadless(true);
+  aEngine.SetPosesUnseen(true);
   aEngine.AddSystem(InputSystem::Instance());
   aEngine.AddSystem(UiSystem::Instance());
   SceneLoader::InstallBuildList();
