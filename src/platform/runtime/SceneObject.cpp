@@ -119,6 +119,11 @@ void SceneObject::DontDestroyOnLoad() {
   mSurvivesLoads = true;
 }
 
+Component& SceneObject::Attach(std::unique_ptr<Component> pComponent, bool pHasOwnUpdate) {
+  pComponent->mHasOwnUpdate = pHasOwnUpdate;
+  return Attach(std::move(pComponent));
+}
+
 Component& SceneObject::Attach(std::unique_ptr<Component> pComponent) {
   Component& c = *pComponent;
   c.mObject = this;
