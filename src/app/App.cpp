@@ -103,6 +103,8 @@ int Main(int argc, char** argv) {
   }())->required();
   aBench->add_option("--iterations", aBenchOptions.mIterations, "Iterations (default: the benchmark's own)")
       ->check(CLI::PositiveNumber);
+  aBench->add_option("--players", aBenchOptions.mPlayers, "match: players a side (default 5)")->check(CLI::Range(2, 5));
+  aBench->add_option("--balls", aBenchOptions.mBalls, "match: balls on the court (default 8)")->check(CLI::Range(1, 24));
   CLI::App* aSimulate = aApp.add_subcommand("simulate", "Balance: play seeded matches at each bot level, chart the results");
   SimulateOptions aSim;
   std::string aSimLevels = "0-11", aSimSkills = "0,50,100";
