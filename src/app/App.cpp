@@ -180,6 +180,8 @@ int Main(int argc, char** argv) {
   }())->required();
   aBench->add_option("--iterations", aBenchOptions.mIterations, "Iterations (default: the benchmark's own)")
       ->check(WholeIn(1, INT_MAX));
+  aBench->add_option("--players", aBenchOptions.mPlayers, "match: players a side (default 5)")->check(WholeIn(2, 5));
+  aBench->add_option("--balls", aBenchOptions.mBalls, "match: balls on the court (default 8)")->check(WholeIn(1, 24));
   CLI::App* aSimulate = aApp.add_subcommand("simulate", "Balance: play seeded matches at each bot level, chart the results");
   AddDataDir(*aSimulate, aDataDir);
   SimulateOptions aSim;

@@ -25,6 +25,8 @@ struct BenchReport {
 struct BenchOptions {
   int mIterations = 0;  // 0: the benchmark's own default
   unsigned mSeed = 7;
+  int mPlayers = 5;  // a side, for the match benchmarks
+  int mBalls = 8;
 };
 
 class BenchCommand {

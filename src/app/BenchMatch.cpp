@@ -1,12 +1,14 @@
 // `vexhurl bench match`: a five-against-five death match with eight balls in the play scene, headless,
-// the autopilot playing the human player and the bots the rest. It times 1/60 s frames of the match
-// and, in alternating chunks on the same world, the physics step alone; the ratio is the median
-// frame over the median step (the limit: a frame costs at most twice its physics).
+// the autopilot playing the human player and the bots the rest (`--players N` a side and `--balls M`
+// change the numbers). It times 1/60 s frames of the match and, after it on the same world, the
+// physics step alone; the ratio is the median frame over the median step (the limit: a frame costs
+// at most twice its physics).
 #include <fmt/core.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -16,6 +18,8 @@
 #include "core/GameModeHandler.h"
 #include "core/PlayerStats.h"
 #include "platform/input/InputSystem.h"
+#include "platform/io/Assets.h"
+#include "platform/io/FieldTable.h"
 #include "platform/io/SceneLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConstantForce.h"
@@ -35,7 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kPlayBuildIndex = 1;
-constexpr int kTeamSize = 5;
+constexpr int kBallsInScene = 8;
 /// The bench skips the matchmaking imitation and the first moments of play.
 constexpr int kWarmUpFrames = 420;
 constexpr int kAloneSteps = 600;
@@ -48,17 +52,71 @@ int TeamSize(const PlayerStats& pRoster, int pTeam) {
   return n;
 }
 
-/// Loads the play scene until the roster's draw gives five players a side; returns the seed used.
-/// Every level of the table allows five a side here, so only the draw decides.
-int LoadFiveASide(unsigned pSeed) {
+/// The play scene's text with pBalls balls: balls past the scene's own are copies of the last,
+/// spread along the middle line; fewer leave the scene's first ones. The file has one top-level
+/// object a line, so only the balls' line and the managers' line are rewritten.
+std::string PlaySceneWithBalls(int pBalls) {
+  std::string aText = Assets::ReadText(Assets::Path("scenes/play.json"));
+  if (pBalls == kBallsInScene) return aText;
+  std::istringstream aLines(aText);
+  std::string aOut, aLine;
+  while (std::getline(aLines, aLine)) {
+    const bool aComma = !aLine.empty() && aLine.back() == ',';
+    const std::string aBody = aComma ? aLine.substr(0, aLine.size() - 1) : aLine;
+    const bool aBalls = aBody.starts_with(R"({"name":"Balls")"), aManagers = aBody.starts_with(R"({"name":"Managers")");
+    if (aBalls || aManagers) {
+      Json j = Json::parse(aBody);
+      if (aBalls) {
+        Json& aChildren = j["children"];
+        const Json aLast = aChildren.back();
+        aChildren.erase(aChildren.begin() + std::min<std::ptrdiff_t>(pBalls, static_cast<std::ptrdiff_t>(aChildren.size())),
+                        aChildren.end());
+        for (int i = static_cast<int>(aChildren.size()); i < pBalls; ++i) {
+          Json b = aLast;
+          const std::string aName = fmt::format("Ball{}", i);
+          b["name"] = aName;
+          b["position"] = {-4.0 + 8.0 * (i % 9) / 8.0, 0.25, (i % 2 ? 1.6 : -1.6)};
+          for (Json& c : b["components"])
+            if (c["type"] == "BallProperty") {
+              c["mBallID"] = i;
+              c["mBallObject"] = "/Balls/" + aName;
+              c["mBallBody"] = "/Balls/" + aName + "#RigidBody";
+              c["mDamageSphere"] = "/Balls/" + aName + "/DamageSphere";
+            }
+          aChildren.push_back(b);
+        }
+      } else {
+        for (Json& c : j["components"])
+          if (c["type"] == "BallManagement") {
+            Json& aProfiles = c["mBallProfiles"];
+            const Json aLast = aProfiles.back();
+            aProfiles.erase(aProfiles.begin() + std::min<std::ptrdiff_t>(pBalls, static_cast<std::ptrdiff_t>(aProfiles.size())),
+                            aProfiles.end());
+            for (int i = static_cast<int>(aProfiles.size()); i < pBalls; ++i) {
+              Json p = aLast;
+              p["mMainBallObject"] = fmt::format("/Balls/Ball{}", i);
+              aProfiles.push_back(p);
+            }
+          }
+      }
+      aLine = j.dump() + (aComma ? "," : "");
+    }
+    aOut += aLine + "\n";
+  }
+  return aOut;
+}
+
+/// Loads the play scene until the roster's draw gives pTeamSize players a side; returns the tries
+/// before it (-1: none in 400). Every level is set to allow that many, so only the draw decides.
+int LoadTeams(unsigned pSeed, int pTeamSize, const std::string& pSceneText) {
   for (int aTry = 0; aTry < 400; ++aTry) {
     Random::Seed(pSeed + static_cast<unsigned>(aTry));
-    std::unique_ptr<Scene> aScene = SceneLoader::LoadFile("scenes/play.json", kPlayBuildIndex);
+    std::unique_ptr<Scene> aScene = SceneLoader::LoadText(pSceneText, "scenes/play.json", kPlayBuildIndex);
     if (BotDifficultySettings* aLevels = aScene->FindComponent<BotDifficultySettings>(true))
-      for (BotDifficultySettings::BotLevel& l : aLevels->mBotLevels) l.mBlueBotCount = l.mRedBotcount = kTeamSize;
+      for (BotDifficultySettings::BotLevel& l : aLevels->mBotLevels) l.mBlueBotCount = l.mRedBotcount = pTeamSize;
     SceneManager::Instance().Activate(std::move(aScene));
     const PlayerStats* aRoster = PlayerStats::mInstance.Get();
-    if (aRoster && TeamSize(*aRoster, 0) == kTeamSize && TeamSize(*aRoster, 1) == kTeamSize) return aTry;
+    if (aRoster && TeamSize(*aRoster, 0) == pTeamSize && TeamSize(*aRoster, 1) == pTeamSize) return aTry;
     SceneManager::Instance().UnloadAll();
   }
   return -1;
@@ -73,6 +131,7 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
   Screen::SetSize(1280, 720);
   Engine& aEngine = Engine::Instance();
   aEngine.SetHeadless(true);
+  aEngine.SetPosesUnseen(true);
   aEngine.AddSystem(InputSystem::Instance());
   aEngine.AddSystem(UiSystem::Instance());
   SceneLoader::InstallBuildList();
@@ -80,10 +139,11 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
   Autopilot::Install(Autopilot::kDefaultSkill);
 
   int aCode = 0;
-  const int aTry = LoadFiveASide(pOptions.mSeed);
+  const int aTeamSize = pOptions.mPlayers;
+  const int aTry = LoadTeams(pOptions.mSeed, aTeamSize, PlaySceneWithBalls(pOptions.mBalls));
   Scene* aScene = SceneManager::Instance().ActiveScene();
   if (aTry < 0 || !aScene) {
-    fmt::print(stderr, "vexhurl: bench match: no five-a-side draw found\n");
+    fmt::print(stderr, "vexhurl: bench match: no draw of {} a side found\n", aTeamSize);
     aCode = 1;
   } else {
     // The bots walk at their level's speed (applied here before they start, as the level does).
@@ -128,7 +188,7 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
       for (const BallProfile& b : aBalls->mBallProfiles) aLethal += b.mLethalMode ? 1 : 0;
     const double aFrameMedian = BenchCommand::Median(aFrameUs), aStepMedian = BenchCommand::Median(aStepUs);
     fmt::print("match: {} a side, {} balls, skill {}, seed {} ({} draws), {} frames of 1/60 s ({} physics steps)\n",
-               kTeamSize, BallManagement::mInstance ? BallManagement::mInstance->mBallProfiles.size() : 0,
+               aTeamSize, BallManagement::mInstance ? BallManagement::mInstance->mBallProfiles.size() : 0,
                Autopilot::kDefaultSkill, pOptions.mSeed + static_cast<unsigned>(aTry), aTry + 1, aFrameUs.size(),
                aStepsInFrames);
     fmt::print("frame: median {:.2f} us, p99 {:.2f} us; physics step alone: median {:.2f} us, p99 {:.2f} us\n",
@@ -153,7 +213,8 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
 
 }  // namespace
 
-VX_REGISTER_BENCH(Match, "match", "a five-a-side death match played by the autopilot and the bots, against its physics alone",
+VX_REGISTER_BENCH(Match, "match",
+                  "a death match (five a side, eight balls) played by the autopilot and the bots, against its physics alone",
                   RunMatchBench);
 
 }  // namespace vx::app

@@ -111,6 +111,7 @@ int RunMatchesBench(const BenchOptions& pOptions, BenchReport& pReport) {
     Random::Seed(pOptions.mSeed);
     Engine& aEngine = Engine::Instance();
     aEngine.SetHeadless(true);
+    aEngine.SetPosesUnseen(true);
     aEngine.AddSystem(InputSystem::Instance());
     aEngine.AddSystem(UiSystem::Instance());
     const ModeResult r = PlayMatches(aMode, aMatches);

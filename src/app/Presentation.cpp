@@ -48,6 +48,7 @@ bool StartPresentation(const PresentationOptions& o) {
   Screen::SetSize(w, h);
   Engine& aEngine = Engine::Instance();
   aEngine.SetHeadless(o.mHeadless);
+  aEngine.SetPosesUnseen(o.mHeadless);
   if (!o.mHeadless) {
     Window::Options aWindow;
     aWindow.mWidth = w;

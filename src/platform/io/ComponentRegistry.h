@@ -26,7 +26,11 @@ class ComponentRegistry {
   template <class T>
   static bool Add(std::string pName) {
     static_assert(std::is_base_of_v<Component, T>);
-    Entry aEntry{std::move(pName), std::type_index(typeid(T)), [] { return std::make_unique<T>(); },
+    Entry aEntry{std::move(pName), std::type_index(typeid(T)), [] {
+                   auto aMade = std::make_unique<T>();
+                   static_cast<Component&>(*aMade).mHasOwnUpdate = kHasOwnUpdate<T>;
+                   return std::unique_ptr<Component>(std::move(aMade));
+                 },
                  [](const Json& j, Component& c, ReadContext& ctx) {
                    if constexpr (DescribedRecord<T>) {
                      FieldTable<T>::Get().Read(j, static_cast<T&>(c), ctx, {"type", "enabled"});

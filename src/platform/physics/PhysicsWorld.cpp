@@ -44,6 +44,9 @@ class PairFilter : public btOverlapFilterCallback {
   }
 };
 
+constexpr int kManifoldPool = 512;
+constexpr int kAlgorithmPool = 512;
+
 bool IsUnder(const SceneObject& pObject, const SceneObject* pRoot) {
   for (const SceneObject* o = &pObject; o; o = o->Parent())
     if (o == pRoot) return true;
@@ -57,7 +60,12 @@ bool IsUnder(const SceneObject& pObject, const SceneObject* pRoot) {
 PhysicsWorld::Impl::Impl(PhysicsWorld& pWorld) : mWorld(pWorld), mScene(pWorld.GetScene()) {
   gCalculateCombinedRestitutionCallback = &CombineRestitution;
   gCalculateCombinedFrictionCallback = &CombineFriction;
-  mConfig = std::make_unique<btDefaultCollisionConfiguration>();
+  // Pools sized for a court (a few dozen objects, a few hundred pairs at most) instead of Bullet's
+  // 4096 of each; past a pool's end Bullet allocates from the heap, so nothing else changes.
+  btDefaultCollisionConstructionInfo aPools;
+  aPools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  aPools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  mConfig = std::make_unique<btDefaultCollisionConfiguration>(aPools);
   mDispatcher = std::make_unique<btCollisionDispatcher>(mConfig.get());
   mBroadphase = std::make_unique<btDbvtBroadphase>();
   mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();

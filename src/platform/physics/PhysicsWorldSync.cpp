@@ -439,7 +439,8 @@ void PhysicsWorld::Impl::SyncBody(BodyState& pBody) {
     pBody.mVersion = aVersion;
     mDynamics->updateSingleAabb(pBody.mRigid.get());
   }
-  btTransform aInverseCache;
+  // The body's inverse pose, worked out once and only if a child needs it.
+  btTransform aInverseCache = btTransform::getIdentity();
   bool aHaveInverse = false;
   auto aInverse = [&]() -> const btTransform& {
     if (!aHaveInverse) {

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "platform/io/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 
 namespace vx {
@@ -114,9 +117,30 @@ void ClipPlayer::Accumulate(const Clip& pClip, float pTime, float pWeight) {
   }
 }
 
-void ClipPlayer::Update() { Advance(Time::DeltaTime()); }
+void ClipPlayer::Update() {
+  if (Engine::Instance().PosesUnseen() && PoseOnlyShows()) {
+    AdvanceClock(Time::DeltaTime());
+    return;
+  }
+  Advance(Time::DeltaTime());
+}
+
+bool ClipPlayer::PoseOnlyShows() {
+  if (mOnlyShows < 0) mOnlyShows = GetObject().GetComponentInChildren<Collider>(true) ? 0 : 1;
+  return mOnlyShows == 1;
+}
 
 void ClipPlayer::Advance(float pSeconds) {
+  const Clip* aCurrent = AdvanceClock(pSeconds);
+  for (Pose& p : mPoses) p = {};
+  const float aEase = mBlend * mBlend * (3 - 2 * mBlend);
+  if (aCurrent) Accumulate(*aCurrent, mTime, aEase);
+  if (aEase < 1)
+    if (const Clip* aPrevious = FindClip(mPrevious)) Accumulate(*aPrevious, mPreviousTime, 1 - aEase);
+  for (std::size_t i = 0; i < mParts.size(); ++i) Apply(mParts[i], mPoses[i].mPosition, Quat::Euler(mPoses[i].mEuler), mPoses[i].mScale);
+}
+
+const ClipPlayer::Clip* ClipPlayer::AdvanceClock(float pSeconds) {
   // A clip bound to a flag takes over while its flag is set.
   for (const Clip& c : mClips)
     if (!c.mWhileFlag.empty() && GetBool(c.mWhileFlag) && mCurrent != c.mName) Play(c.mName);
@@ -137,13 +161,7 @@ void ClipPlayer::Advance(float pSeconds) {
   }
   mPreviousTime += dt;
   if (mBlend < 1) mBlend = mBlendTime > 0 ? std::min(1.0f, mBlend + pSeconds / mBlendTime) : 1.0f;
-
-  for (Pose& p : mPoses) p = {};
-  const float aEase = mBlend * mBlend * (3 - 2 * mBlend);
-  if (aCurrent) Accumulate(*aCurrent, mTime, aEase);
-  if (aEase < 1)
-    if (const Clip* aPrevious = FindClip(mPrevious)) Accumulate(*aPrevious, mPreviousTime, 1 - aEase);
-  for (std::size_t i = 0; i < mParts.size(); ++i) Apply(mParts[i], mPoses[i].mPosition, Quat::Euler(mPoses[i].mEuler), mPoses[i].mScale);
+  return aCurrent;
 }
 
 }  // namespace vx

@@ -86,7 +86,9 @@ class ClipPlayer : public Component {
     return it == mFloats.end() ? 0.0f : it->second;
   }
 
-  /// Moves the animation on by pSeconds and poses the parts (Update calls it with the frame time).
+  /// Moves the animation on by pSeconds and poses the parts (Update calls it with the frame time;
+  /// when the engine's poses are unseen, Update only moves the clock of a player with no collider
+  /// at or below its object, whose pose nothing but the picture reads).
   void Advance(float pSeconds);
 
   static void DescribeFields(FieldTable<ClipPlayer>& t) {
@@ -118,6 +120,10 @@ class ClipPlayer : public Component {
   const Clip* FindClip(const std::string& pName) const;
   Part* PartFor(const std::string& pPath);
   void Accumulate(const Clip& pClip, float pTime, float pWeight);
+  /// The clip, flag and blend part of Advance; returns the clip playing (nullptr for none).
+  const Clip* AdvanceClock(float pSeconds);
+  /// No collider at or below the object: the pose moves nothing that play reads (worked out once).
+  bool PoseOnlyShows();
   static float WaveValue(Wave pWave, float pCycles);
   static void Apply(Part& pPart, Vec3 pPosition, Quat pRotation, Vec3 pScale);
 
@@ -128,6 +134,7 @@ class ClipPlayer : public Component {
   std::map<std::string, bool> mFlags;
   std::map<std::string, float> mFloats;
   bool mStarted = false;
+  int8_t mOnlyShows = -1;  // -1: not worked out yet
 };
 
 }  // namespace vx

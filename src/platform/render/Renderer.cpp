@@ -61,14 +61,13 @@ void EnsurePattern(unsigned& pIbo, std::size_t& pQuads, std::size_t pNeeded) {
   pQuads = n;
 }
 
-// Uploads pBytes into a stream buffer, growing it when needed.
+// Uploads pBytes into a stream buffer, growing it when needed. The buffer keeps its storage from
+// frame to frame (no orphaning, which makes some drivers hold a fresh copy per frame in flight).
 void Upload(unsigned pBuffer, std::size_t& pCapacity, const void* pData, std::size_t pBytes) {
   glBindBuffer(GL_ARRAY_BUFFER, pBuffer);
   if (pBytes > pCapacity) {
     pCapacity = std::max(pBytes, pCapacity * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);  // orphan
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pBytes), pData);
 }

@@ -132,6 +132,54 @@ void Texture::MarkDirty(int pRowBegin, int pRowEnd) {
   }
 }
 
+namespace {
+
+// One mip level from the one above: each texel the rounded mean of the 2x2 block it covers. Sizes
+// halve rounding down, as GL sizes levels, so an odd size's last row or column is left out; a
+// side of one texel pairs with itself.
+std::vector<uint8_t> HalveLevel(const std::vector<uint8_t>& pAbove, int pWidth, int pHeight, int pChannels,
+                                int& pHalfWidth, int& pHalfHeight) {
+  pHalfWidth = std::max(1, pWidth / 2);
+  pHalfHeight = std::max(1, pHeight / 2);
+  std::vector<uint8_t> aOut(static_cast<std::size_t>(pHalfWidth) * static_cast<std::size_t>(pHalfHeight) *
+                            static_cast<std::size_t>(pChannels));
+  auto aAt = [&](int x, int y, int c) {
+    return static_cast<unsigned>(pAbove[(static_cast<std::size_t>(std::min(y, pHeight - 1)) * static_cast<std::size_t>(pWidth) +
+                                         static_cast<std::size_t>(std::min(x, pWidth - 1))) *
+                                            static_cast<std::size_t>(pChannels) +
+                                        static_cast<std::size_t>(c)]);
+  };
+  std::size_t i = 0;
+  for (int y = 0; y < pHalfHeight; ++y)
+    for (int x = 0; x < pHalfWidth; ++x)
+      for (int c = 0; c < pChannels; ++c) {
+        const unsigned aSum = aAt(2 * x, 2 * y, c) + aAt(2 * x + 1, 2 * y, c) + aAt(2 * x, 2 * y + 1, c) +
+                              aAt(2 * x + 1, 2 * y + 1, c);
+        aOut[i++] = static_cast<uint8_t>((aSum + 2) / 4);
+      }
+  return aOut;
+}
+
+}  // namespace
+
+void Texture::UploadMips(int pInternal, unsigned pFormat) {
+  // Built here rather than by glGenerateMipmap: the pixels are on the CPU already, and some drivers
+  // compile blit shaders for the GPU path the first time it runs, which shows as a slow start.
+  const int aChannels = mFormat == Format::R8 ? 1 : 4;
+  std::vector<uint8_t> aLevel;
+  const std::vector<uint8_t>* aAbove = &mPixels;
+  int w = mWidth, h = mHeight;
+  for (int aIndex = 1; w > 1 || h > 1; ++aIndex) {
+    int aHalfW = 0, aHalfH = 0;
+    std::vector<uint8_t> aNext = HalveLevel(*aAbove, w, h, aChannels, aHalfW, aHalfH);
+    aLevel = std::move(aNext);
+    aAbove = &aLevel;
+    w = aHalfW;
+    h = aHalfH;
+    glTexImage2D(GL_TEXTURE_2D, aIndex, pInternal, w, h, 0, static_cast<GLenum>(pFormat), GL_UNSIGNED_BYTE, aLevel.data());
+  }
+}
+
 void Texture::Bind(int pUnit) {
   EnsurePixels();
   glActiveTexture(GL_TEXTURE0 + pUnit);
@@ -157,7 +205,7 @@ void Texture::Bind(int pUnit) {
     }
     mDirtyBegin = mDirtyEnd = 0;
     const bool aMips = mMipmaps && mWidth > 1 && mHeight > 1;
-    if (aMips) glGenerateMipmap(GL_TEXTURE_2D);
+    if (aMips) UploadMips(aInternal, aFormat);
     // One mip level at a time: half the texel reads of blending two, and the same look on a court.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, aMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

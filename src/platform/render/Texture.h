@@ -55,6 +55,8 @@ class Texture {
 
  private:
   void EnsurePixels();
+  /// Uploads mip levels 1.. built on the CPU from the pixels (level 0 is uploaded already).
+  void UploadMips(int pInternal, unsigned pFormat);
   std::string mName;
   Format mFormat;
   int mWidth = 0, mHeight = 0;

@@ -74,6 +74,7 @@ class Component {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class ComponentRegistry;
   template <class M>
   static uint64_t MethodTag(M pMethod) {
     uint64_t aTag = 0;
@@ -90,6 +91,9 @@ class Component {
   bool mStarted = false;
   bool mRunning = false;
   bool mDestroyPending = false;
+  /// False for a class without an Update of its own (known where the class is): the update pass
+  /// passes it by.
+  bool mHasOwnUpdate = true;
 };
 
 }  // namespace vx

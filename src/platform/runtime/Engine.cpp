@@ -54,6 +54,7 @@ void Engine::RunFrame(float pRealSeconds) {
 
 void Engine::Reset() {
   mSystems.clear();
+  mPosesUnseen = false;
   mQuit = false;
   mAccumulator = 0;
   mStepsLastFrame = 0;

@@ -32,6 +32,10 @@ class Engine {
   void RemoveSystem(FrameSystem& pSystem);
   void SetHeadless(bool pHeadless) { mHeadless = pHeadless; }
   bool Headless() const { return mHeadless; }
+  /// Nothing will be drawn (a headless run of the game): animation that only changes what would
+  /// be seen need not be posed. Off until the program says so; reset by Reset().
+  void SetPosesUnseen(bool pUnseen) { mPosesUnseen = pUnseen; }
+  bool PosesUnseen() const { return mPosesUnseen; }
 
   /// Runs one frame of pRealSeconds of real time.
   void RunFrame(float pRealSeconds);
@@ -47,6 +51,7 @@ class Engine {
  private:
   std::vector<FrameSystem*> mSystems;
   bool mHeadless = true;
+  bool mPosesUnseen = false;
   bool mQuit = false;
   double mAccumulator = 0;
   int mStepsLastFrame = 0;

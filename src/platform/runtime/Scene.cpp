@@ -114,7 +114,7 @@ void Scene::UpdateComponents() {
   }
   for (std::size_t i = 0; i < aCount; ++i) {
     Component* c = mComponents[i];
-    if (c && c->mRunning && c->mStarted && !c->mDestroyPending) c->Update();
+    if (c && c->mHasOwnUpdate && c->mRunning && c->mStarted && !c->mDestroyPending) c->Update();
   }
 }
 

@@ -109,6 +109,7 @@ void SceneObject::SetParent(SceneObject* pParent, bool pKeepWorldPose) {
     aSelf = mScene->DetachRoot(*this);
   }
   mParent = pParent;
+  Transform::Invalidate();
   if (pParent) {
     pParent->mChildren.push_back(std::move(aSelf));
   } else {
@@ -123,12 +124,18 @@ void SceneObject::SetParent(SceneObject* pParent, bool pKeepWorldPose) {
                               aDiv(aScale.z, aParentScale.z)});
   }
   mTransform.mVersion += aOldVersion + 1;  // keeps Version() rising across the move
+  Transform::Invalidate();
   RefreshActive(pParent ? pParent->mActiveInHierarchy : true);
 }
 
 void SceneObject::DontDestroyOnLoad() {
   if (mParent) SetParent(nullptr, true);
   mSurvivesLoads = true;
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> pComponent, bool pHasOwnUpdate) {
+  pComponent->mHasOwnUpdate = pHasOwnUpdate;
+  return Attach(std::move(pComponent));
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> pComponent) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/runtime/Handle.h"
@@ -14,6 +15,11 @@ namespace vx {
 
 class Component;
 class Scene;
+
+/// Whether component class T, or a class between it and Component, has an Update of its own
+/// (a component without one is passed by in the update pass).
+template <class T>
+inline constexpr bool kHasOwnUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
 
 class SceneObject {
  public:
@@ -65,7 +71,7 @@ class SceneObject {
   T& AddComponent(A&&... pArgs) {
     auto aComponent = std::make_unique<T>(std::forward<A>(pArgs)...);
     T& aRef = *aComponent;
-    Attach(std::move(aComponent));
+    Attach(std::move(aComponent), kHasOwnUpdate<T>);
     return aRef;
   }
   Component& AddComponent(std::unique_ptr<Component> pComponent) { return Attach(std::move(pComponent)); }
@@ -110,6 +116,7 @@ class SceneObject {
   friend class Scene;
   friend class Component;
   Component& Attach(std::unique_ptr<Component> pComponent);
+  Component& Attach(std::unique_ptr<Component> pComponent, bool pHasOwnUpdate);
   static bool IsLive(const Component& pComponent);  // not marked for destruction
   void RefreshActive(bool pParentActive);
   void MarkDestroyPending();

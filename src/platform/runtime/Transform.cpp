@@ -11,7 +11,12 @@ Transform* Transform::Parent() const {
 
 Vec3 Transform::Position() const {
   const Transform* aParent = Parent();
-  return aParent ? aParent->TransformPoint(mLocalPosition) : mLocalPosition;
+  if (!aParent) return mLocalPosition;
+  if (mRemembered.mPositionAt != sWrites) {
+    mRemembered.mPosition = aParent->TransformPoint(mLocalPosition);
+    mRemembered.mPositionAt = sWrites;
+  }
+  return mRemembered.mPosition;
 }
 
 void Transform::SetPosition(Vec3 pWorld) {
@@ -21,7 +26,12 @@ void Transform::SetPosition(Vec3 pWorld) {
 
 Quat Transform::Rotation() const {
   const Transform* aParent = Parent();
-  return aParent ? aParent->Rotation() * mLocalRotation : mLocalRotation;
+  if (!aParent) return mLocalRotation;
+  if (mRemembered.mRotationAt != sWrites) {
+    mRemembered.mRotation = aParent->Rotation() * mLocalRotation;
+    mRemembered.mRotationAt = sWrites;
+  }
+  return mRemembered.mRotation;
 }
 
 void Transform::SetRotation(Quat pWorld) {
@@ -36,7 +46,12 @@ void Transform::SetPositionAndRotation(Vec3 pPosition, Quat pRotation) {
 
 Vec3 Transform::LossyScale() const {
   const Transform* aParent = Parent();
-  return aParent ? Vec3::Scale(aParent->LossyScale(), mLocalScale) : mLocalScale;
+  if (!aParent) return mLocalScale;
+  if (mRemembered.mScaleAt != sWrites) {
+    mRemembered.mScale = Vec3::Scale(aParent->LossyScale(), mLocalScale);
+    mRemembered.mScaleAt = sWrites;
+  }
+  return mRemembered.mScale;
 }
 
 Vec3 Transform::TransformPoint(Vec3 pLocal) const {
@@ -68,7 +83,12 @@ void Transform::LookAt(Vec3 pTarget, Vec3 pUp) {
 
 uint64_t Transform::Version() const {
   const Transform* aParent = Parent();
-  return mVersion + (aParent ? aParent->Version() : 0);
+  if (!aParent) return mVersion;
+  if (mRemembered.mVersionAt != sWrites) {
+    mRemembered.mVersion = mVersion + aParent->Version();
+    mRemembered.mVersionAt = sWrites;
+  }
+  return mRemembered.mVersion;
 }
 
 }  // namespace vx

@@ -54,14 +54,34 @@ class Transform {
   /// from its own write-back.
   uint64_t Version() const;
 
+  /// Counts every transform write and reparent in the program. World values are remembered until
+  /// it moves on, so reads between writes do not walk the parents again.
+  static uint64_t WriteCount() { return sWrites; }
+  /// Forgets every remembered world value (a parent link changed).
+  static void Invalidate() { ++sWrites; }
+
  private:
   friend class SceneObject;
-  void Touch() { ++mVersion; }
+  void Touch() {
+    ++mVersion;
+    ++sWrites;
+  }
+  // World values as last worked out, each valid while its stamp equals sWrites. They are exactly
+  // the values the walk gives (the same operations), only not repeated.
+  struct Remembered {
+    uint64_t mVersion = 0;
+    Vec3 mPosition{};
+    Quat mRotation{};
+    Vec3 mScale{};
+    uint64_t mVersionAt = ~0ull, mPositionAt = ~0ull, mRotationAt = ~0ull, mScaleAt = ~0ull;
+  };
+  inline static uint64_t sWrites = 0;
   SceneObject* mObject;
   Vec3 mLocalPosition{};
   Quat mLocalRotation{};
   Vec3 mLocalScale = Vec3::One();
   uint64_t mVersion = 0;
+  mutable Remembered mRemembered;
 };
 
 }  // namespace vx

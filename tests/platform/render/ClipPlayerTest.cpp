@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/ClipPlayer.h"
 #include "platform/render/ParticleEffect.h"
 #include "support/EngineFixture.h"
@@ -50,6 +51,38 @@ TEST_F(ClipPlayerTest, PoseAddsToMovesMadeByOtherCode) {
   EXPECT_LT(Quat::Angle(mModel->GetTransform().LocalRotation(), Quat::Euler({0, 90, 0}) * Quat::Euler({10, 0, 0})), 0.01f);
   p.GetObject().SetActive(false);  // hidden: the pose comes off
   EXPECT_LT(Quat::Angle(mModel->GetTransform().LocalRotation(), Quat::Euler({0, 90, 0})), 0.01f);
+}
+
+// With nothing drawn, a player whose pose moves no collider keeps its clock but leaves the parts
+// at rest; one with a collider below (a player's body) still poses, and so does every player
+// while the picture is seen.
+TEST_F(ClipPlayerTest, UnseenPosesAreSkippedOnlyWhereNoColliderMoves) {
+  struct Case {
+    const char* mName;
+    bool mUnseen;
+    bool mCollider;
+    bool mPosed;
+  };
+  const Case kCases[] = {{"seen", false, false, true}, {"unseen, nothing collides", true, false, false},
+                         {"unseen, a collider below", true, true, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    ClipPlayer& p = MakePlayer();
+    if (c.mCollider) mModel->AddComponent<SphereCollider>();
+    Engine::Instance().SetPosesUnseen(c.mUnseen);
+    p.Play("run@loop");
+    Frames(3);
+    EXPECT_GT(p.ClipTime(), 0.0f);
+    const float aLean = Quat::Angle(mModel->GetTransform().LocalRotation(), Quat::Identity());
+    if (c.mPosed) {
+      EXPECT_NEAR(aLean, 10.0f, 0.01f);
+    } else {
+      EXPECT_EQ(aLean, 0.0f);
+    }
+    Engine::Instance().SetPosesUnseen(false);
+    Scene::Destroy(p.GetObject());
+    Frames(1);
+  }
 }
 
 TEST_F(ClipPlayerTest, FlagSelectsItsClipWhileSet) {

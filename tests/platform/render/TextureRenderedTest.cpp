@@ -1,0 +1,46 @@
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/render/Texture.h"
+#include "support/RenderedFixture.h"
+
+namespace vx::test {
+
+class TextureRendered : public RenderedFixture {
+ protected:
+  /// The texels of one mip level of the texture bound now.
+  static std::vector<uint8_t> Level(int pLevel, int pChannels) {
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, pLevel, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, pLevel, GL_TEXTURE_HEIGHT, &h);
+    std::vector<uint8_t> aOut(static_cast<std::size_t>(w * h * pChannels));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, pLevel, pChannels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, aOut.data());
+    return aOut;
+  }
+};
+
+// Mip levels are built from the pixels down to 1x1: each texel the rounded mean of the 2x2 block it
+// covers, sizes halving as GL sizes them; a texture without mipmaps samples level 0 only.
+TEST_F(TextureRendered, MipLevelsAreTheMeansOfTheLevelAbove) {
+  // 3x2, one channel: level 1 is 1x1, the block of columns 0 and 1.
+  auto aGrey = Texture::FromPixels("grey", 3, 2, Texture::Format::R8, {0, 100, 200, 50, 150, 250});
+  aGrey->Bind(0);
+  EXPECT_EQ(Level(1, 1), (std::vector<uint8_t>{75}));  // 1x1: (0 + 100 + 50 + 150) / 4
+  auto aColour = Texture::FromPixels("colour", 2, 2, Texture::Format::Rgba8,
+                                     {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 1});
+  aColour->Bind(0);
+  EXPECT_EQ(Level(1, 4), (std::vector<uint8_t>{128, 128, 128, 192}));  // rounded: 510 / 4, 766 / 4
+  GLint aMin = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &aMin);
+  EXPECT_EQ(aMin, GL_LINEAR_MIPMAP_NEAREST);
+
+  auto aFlat = Texture::FromPixels("flat", 2, 2, Texture::Format::R8, {1, 2, 3, 4}, false);
+  aFlat->Bind(0);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &aMin);
+  EXPECT_EQ(aMin, GL_LINEAR);
+}
+
+}  // namespace vx::test
