@@ -139,7 +139,7 @@ void PrintTable(const std::vector<SimulatedMatch>& pMatches, const std::string& 
     std::string aLevels;
     int aLateWins = 0, aLate = 0;
     for (std::size_t i = 0; i < aRun.size(); ++i) {
-      aLevels += (aLevels.empty() ? "" : " ") + std::to_string(aRun[i]->mLevel);
+      aLevels += fmt::format("{}{}", aLevels.empty() ? "" : " ", aRun[i]->mLevel);
       if (i >= aRun.size() / 2) {
         ++aLate;
         aLateWins += aRun[i]->mWinner == "blue";

@@ -264,7 +264,7 @@ void BallManagement::Update() { KeepBallsInPlay(); }
 
 void BallManagement::KeepBallsInPlay() {
   const Collider* aInPlay = mInPlayArea.Get();
-  const std::optional<Bounds> aCourt = aInPlay ? std::optional<Bounds>(aInPlay->Bounds()) : std::nullopt;
+  const Bounds aCourt = aInPlay ? aInPlay->Bounds() : Bounds{};
   const double aNow = Time::GameTime();
   for (BallProfile& aBall : mBallProfiles) {
     const RigidBody* aBody = aBall.mBallBody.Get();
@@ -272,7 +272,7 @@ void BallManagement::KeepBallsInPlay() {
     const char* aReason = nullptr;
     if (aBall.mLethalMode && aNow - aBall.mThrowTime > kMaxFlightSeconds) {
       aReason = "stuck";
-    } else if (aCourt && !aCourt->Contains(aBody->Position())) {
+    } else if (aInPlay && !aCourt.Contains(aBody->Position())) {
       aReason = "outside";
     }
     if (!aReason) continue;

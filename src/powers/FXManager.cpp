@@ -1,5 +1,7 @@
 #include "powers/FXManager.h"
 
+#include <fmt/core.h>
+
 #include "core/GameModeHandler.h"
 #include "core/Hook.h"
 #include "core/MatchHooks.h"
@@ -192,7 +194,7 @@ Routine FXManager::NotifyRoutine() {
 }
 
 std::string FXManager::CurrencyLabel(int pAmount) {
-  return (pAmount > 0 ? "+" : "") + std::to_string(pAmount);
+  return fmt::format("{}{}", pAmount > 0 ? "+" : "", pAmount);
 }
 
 void FXManager::ShowCurrency(int pCoins, int pTrophies) {

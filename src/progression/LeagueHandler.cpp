@@ -1,5 +1,7 @@
 #include "progression/LeagueHandler.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <string>
 
@@ -49,7 +51,7 @@ void LeagueHandler::ShowMenuLabels() {
   const bool aTutorialDone = PlayerPrefHandler::GetPrefInt(TutorialManager::kFirstPlayKey) != 0;
   const int aTrophies = aTutorialDone ? PlayerPrefHandler::GetPrefInt(PlayerPrefHandler::mTrophies) : TutorialManager::kStartGrant;
   // Not clamped: past the last ceiling the label goes negative, as the player has passed it.
-  if (Text* aLeft = mTrophiesLeft.Get()) aLeft->SetText("+" + std::to_string(ReturnCeiling(aLevel) - aTrophies));
+  if (Text* aLeft = mTrophiesLeft.Get()) aLeft->SetText(fmt::format("+{}", ReturnCeiling(aLevel) - aTrophies));
   if (Text* aNext = mNextLevel.Get()) aNext->SetText(aLevel + 1 > mMaxLevel ? "Max" : std::to_string(aLevel + 1));
 }
 
