@@ -292,7 +292,7 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
     int mSeed;
     uint64_t mHash;
   };
-  const Pin kPins[] = {{"league", 3, 0x8292979e0cbc13c1ull}, {"death", 7, 0xa5b6f5a955addce4ull}, {"1v1", 7, 0xe996cb6f1338858eull}};
+  const Pin kPins[] = {{"league", 3, 0x8292979e0cbc13c1ull}, {"death", 7, 0xbaa117388a8378f7ull}, {"1v1", 7, 0x992faf0767d32c03ull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
     std::filesystem::remove_all(mProgram.Folder());

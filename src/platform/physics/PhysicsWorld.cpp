@@ -218,6 +218,11 @@ btRigidBody* PhysicsWorld::Impl::RigidOf(const RigidBody& pBody) {
   return pBody.mState && pBody.mState->mInWorld ? pBody.mState->mRigid.get() : nullptr;
 }
 
+const btRigidBody* PhysicsWorld::Impl::SyncedRigidOf(const RigidBody& pBody) {
+  const btRigidBody* r = RigidOf(pBody);
+  return r && pBody.mState->mVersion == pBody.GetTransform().Version() ? r : nullptr;
+}
+
 // ---- PhysicsWorld ----
 
 PhysicsWorld::PhysicsWorld(Scene& pScene) : mScene(&pScene), mImpl(std::make_unique<Impl>(*this)) {}

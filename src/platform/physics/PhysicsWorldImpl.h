@@ -183,6 +183,9 @@ struct PhysicsWorld::Impl {
 
   // Body velocities for RigidBody (the body is in the world).
   static btRigidBody* RigidOf(const RigidBody& pBody);
+  /// RigidOf, but null while the object's transform holds a write not synced yet: that write is
+  /// the pose the next sync gives the body, so it is the body's pose now.
+  static const btRigidBody* SyncedRigidOf(const RigidBody& pBody);
 
   PhysicsWorld& mWorld;
   Scene& mScene;

@@ -271,6 +271,11 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& pBody) {
   const btTransform aBodyPose = BodyPoseOf(aBody);
   const btTransform aInverse = aBodyPose.inverse();
   const uint64_t aBodyVersion = aBody.GetTransform().Version();
+  if (pBody.mRigid && pBody.mVersion != aBodyVersion) {
+    // A teleport not synced yet (a flag or shape change sends the body here instead of SyncBody).
+    pBody.mRigid->setWorldTransform(aBodyPose);
+    pBody.mRigid->setInterpolationWorldTransform(aBodyPose);
+  }
 
   if (aBody.mIsKinematic != pBody.mKinematic) {
     // Trigger children carry the body's mobility in the broadphase filter: place them anew.

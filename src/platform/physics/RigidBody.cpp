@@ -72,25 +72,20 @@ void RigidBody::AddTorque(Vec3 pTorque, ForceMode pMode) {
 }
 
 Vec3 RigidBody::Position() const {
-  if (const btRigidBody* r = PhysicsWorld::Impl::RigidOf(*this)) return FromBt(r->getWorldTransform().getOrigin());
+  if (const btRigidBody* r = PhysicsWorld::Impl::SyncedRigidOf(*this)) return FromBt(r->getWorldTransform().getOrigin());
   return GetTransform().Position();
 }
 
 Quat RigidBody::Rotation() const {
-  if (const btRigidBody* r = PhysicsWorld::Impl::RigidOf(*this)) return FromBt(r->getWorldTransform().getRotation());
+  if (const btRigidBody* r = PhysicsWorld::Impl::SyncedRigidOf(*this)) return FromBt(r->getWorldTransform().getRotation());
   return GetTransform().Rotation();
 }
 
-void RigidBody::SetPosition(Vec3 pPosition) {
-  // The next sync sees the transform write and moves the body with it.
-  GetTransform().SetPosition(pPosition);
-  if (mWorld) mWorld->SyncTransforms();
-}
+// A teleport only writes the transform: the next step or query syncs the world once, however many
+// bodies moved before it.
+void RigidBody::SetPosition(Vec3 pPosition) { GetTransform().SetPosition(pPosition); }
 
-void RigidBody::SetRotation(Quat pRotation) {
-  GetTransform().SetRotation(pRotation);
-  if (mWorld) mWorld->SyncTransforms();
-}
+void RigidBody::SetRotation(Quat pRotation) { GetTransform().SetRotation(pRotation); }
 
 void RigidBody::OnEnable() { GetScene().Extension<PhysicsWorld>().GetImpl().AddBody(*this); }
 

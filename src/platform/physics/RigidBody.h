@@ -57,10 +57,10 @@ class RigidBody : public Component {
   void SetKinematic(bool pKinematic) { mIsKinematic = pKinematic; }
   void SetContinuous(bool pContinuous) { mContinuous = pContinuous; }
 
-  /// The body's pose, the same as its object's world pose after a step.
+  /// The body's pose: its object's world pose, including a teleport not yet synced.
   Vec3 Position() const;
   Quat Rotation() const;
-  /// Moves the object and the body at once (a teleport; velocities are kept).
+  /// Moves the object and, from the next step or query on, the body (a teleport; velocities are kept).
   void SetPosition(Vec3 pPosition);
   void SetRotation(Quat pRotation);
   bool InWorld() const { return mState != nullptr; }

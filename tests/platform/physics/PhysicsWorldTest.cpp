@@ -295,6 +295,45 @@ TEST_F(PhysicsWorld, WritingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
   EXPECT_NEAR(aBall.GetTransform().Position().x, 10.04f, 1e-4f);
 }
 
+// Teleports only write transforms; whatever reads the world next must still see every one of them.
+TEST_F(PhysicsWorld, TeleportsBeforeAQueryOrStepAreAllSeenByIt) {
+  SceneObject& aA = Ball("A", {0, 1, 0}, {1, 0, 0}, false);
+  SceneObject& aB = Ball("B", {0, 1, 2}, {}, false);
+  SceneObject& aSensor = Box("Sensor", {0, 1.5f, 2}, {0.2f, 0.2f, 0.2f}, true);  // 0.5 above B
+  aSensor.SetParent(&aB);
+  auto& a = *aA.GetComponent<RigidBody>();
+  auto& b = *aB.GetComponent<RigidBody>();
+  Steps(1);
+
+  a.SetPosition({5, 1, 0});
+  a.SetRotation(Quat::AngleAxis(90, Vec3::Up()));
+  b.SetPosition({5, 1, 3});
+  // The bodies report their new poses at once, before anything syncs.
+  EXPECT_EQ(a.Position(), (Vec3{5, 1, 0}));
+  EXPECT_EQ(b.Position(), (Vec3{5, 1, 3}));
+  EXPECT_NEAR(Quat::Angle(a.Rotation(), Quat::AngleAxis(90, Vec3::Up())), 0, 1e-3f);
+
+  RaycastHit aHit;
+  EXPECT_FALSE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, aHit, 20));  // the old places are empty
+  ASSERT_TRUE(Physics::Raycast({5, 1, -5}, {0, 0, 1}, aHit, 20));
+  EXPECT_EQ(aHit.mCollider->GetObject().Name(), "A");
+  ASSERT_TRUE(Physics::Raycast({5, 1.5f, 10}, {0, 0, -1}, aHit, 20));  // the child trigger moved with B
+  EXPECT_EQ(aHit.mCollider->GetObject().Name(), "Sensor");
+
+  // Written again after the query: the step starts from the last write and keeps the velocity.
+  a.SetPosition({-5, 1, 0});
+  Steps(1);
+  EXPECT_NEAR(a.Position().x, -4.98f, 1e-4f);
+  EXPECT_NEAR(aA.GetTransform().Position().x, -4.98f, 1e-4f);
+  EXPECT_NEAR(a.Velocity().x, 1, 1e-5f);
+
+  // A parent's move is a write too.
+  SceneObject& aHolder = GetScene().CreateObject("Holder");
+  aB.SetParent(&aHolder);
+  aHolder.GetTransform().SetPosition({0, 0, 1});
+  EXPECT_NEAR(b.Position().z, 4, 1e-5f);
+}
+
 TEST_F(PhysicsWorld, SwitchingAChildColliderOffRemovesItsShapeFromTheBody) {
   SceneObject& aBall = Ball("Ball", {0, 1, 0}, {}, false);
   SceneObject& aArm = GetScene().CreateObject("Arm", &aBall);
