@@ -115,7 +115,7 @@ void AnalyticsService::Append(const std::string& pLine) {
   }
   if (!aOk && !mReportedFailure) {
     mReportedFailure = true;  // once: a full disk should not flood the log with one line per event
-    std::cerr << "analytics: cannot write " << aPath.string() << "; events are dropped\n";
+    std::cerr << "vexhurl: analytics: cannot write " << aPath.string() << "; events are dropped\n";
   }
 }
 

@@ -133,7 +133,7 @@ std::vector<NotificationScheduler::Scheduled> NotificationScheduler::Load(std::o
   // file is read. An absent file is simply an empty list.
   const int aFd = ::open(aPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (aFd < 0) {
-    if (errno != ENOENT) pLog << "notifications: " << aPath.string() << " cannot be read (" << std::strerror(errno) << "); treated as empty\n";
+    if (errno != ENOENT) pLog << "vexhurl: notifications: " << aPath.string() << " cannot be read (" << std::strerror(errno) << "); treated as empty\n";
     return {};
   }
   struct stat aInfo {};
@@ -148,7 +148,7 @@ std::vector<NotificationScheduler::Scheduled> NotificationScheduler::Load(std::o
   }
   ::close(aFd);
   if (!aRead) {
-    pLog << "notifications: " << aPath.string() << " is malformed (" << aWhy << "); treated as empty\n";
+    pLog << "vexhurl: notifications: " << aPath.string() << " is malformed (" << aWhy << "); treated as empty\n";
     return {};
   }
   std::vector<Scheduled> aAll;
@@ -156,7 +156,7 @@ std::vector<NotificationScheduler::Scheduled> NotificationScheduler::Load(std::o
     const json aRoot = json::parse(aText);
     for (const json& e : aRoot.at("notifications")) aAll.push_back(FromJson(e));
   } catch (const json::exception& e) {
-    pLog << "notifications: " << aPath.string() << " is malformed (" << e.what() << "); treated as empty\n";
+    pLog << "vexhurl: notifications: " << aPath.string() << " is malformed (" << e.what() << "); treated as empty\n";
     return {};
   }
   return aAll;
@@ -178,7 +178,7 @@ bool NotificationScheduler::Save(const std::vector<Scheduled>& pAll) const {
     aOk = aOk && ::rename(aTemp.c_str(), aPath.c_str()) == 0;
     if (!aOk) ::unlink(aTemp.c_str());
   }
-  if (!aOk) std::cerr << "notifications: cannot write " << aPath.string() << "\n";
+  if (!aOk) std::cerr << "vexhurl: notifications: cannot write " << aPath.string() << "\n";
   return aOk;
 }
 

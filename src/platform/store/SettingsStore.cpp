@@ -109,7 +109,7 @@ class SettingsStore::Impl {
       Close();
       std::string aAside;
       if (MoveAside(aAside)) {
-        std::cerr << "settings store: " << mPath.string() << " was unreadable or corrupt (" << aReason
+        std::cerr << "vexhurl: settings store: " << mPath.string() << " was unreadable or corrupt (" << aReason
                   << "); moved aside as " << std::filesystem::path(aAside).filename().string()
                   << " and started a fresh store\n";
         aResult = TryOpen(mPath.string(), aReason);
@@ -273,11 +273,11 @@ class SettingsStore::Impl {
   /// The one line a run without a usable file prints; the game plays on with its values in memory.
   void OpenInMemory(const std::string& pWhy) {
     mProblem = mPath.string() + " " + pWhy;
-    std::cerr << "settings store: " << mProblem << "; progress cannot be saved this run\n";
+    std::cerr << "vexhurl: settings store: " << mProblem << "; progress cannot be saved this run\n";
     std::string aReason;
     mInMemory = true;
     if (TryOpen(":memory:", aReason) != OpenResult::Ok)
-      std::cerr << "settings store: cannot make an in-memory store (" << aReason << ")\n";
+      std::cerr << "vexhurl: settings store: cannot make an in-memory store (" << aReason << ")\n";
   }
 
   void Close() {
@@ -310,7 +310,7 @@ class SettingsStore::Impl {
   bool RecoverIfCorrupt(int pCode) {
     if (!IsCorruption(pCode) || mInMemory) return false;
     Close();
-    std::cerr << "settings store: " << mPath.string() << " became corrupt while in use\n";
+    std::cerr << "vexhurl: settings store: " << mPath.string() << " became corrupt while in use\n";
     Open();
     return true;
   }
@@ -329,7 +329,7 @@ class SettingsStore::Impl {
       }
       if (aRc == SQLITE_DONE) return true;
       if (RecoverIfCorrupt(aRc)) continue;
-      std::cerr << "settings store: could not write " << pWhat << ": " << sqlite3_errstr(aRc) << "\n";
+      std::cerr << "vexhurl: settings store: could not write " << pWhat << ": " << sqlite3_errstr(aRc) << "\n";
       if (mProblem.empty()) mProblem = "could not write " + pWhat + " to " + mPath.string() + ": " + sqlite3_errstr(aRc);
       return false;
     }
