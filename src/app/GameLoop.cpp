@@ -18,6 +18,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/web/WebHost.h"
 #include "services/EventLog.h"
 
 namespace vx::app {
@@ -31,6 +32,26 @@ void OnStopSignal(int) { gStopRequested = true; }
 
 // A windowed frame longer than this (a stall, a debugger) counts as this long.
 constexpr float kLongestFrame = 0.25f;
+
+/// Runs pBody; a bad file or argument met on the way is reported and gives the exit code.
+template <class F>
+bool Guarded(int& pCode, F&& pBody) {
+  try {
+    pBody();
+    return true;
+  } catch (const SceneFileError& e) {
+    fmt::print(stderr, "vexhurl: {}\n", e.what());
+    pCode = 1;
+  } catch (const std::invalid_argument& e) {
+    fmt::print(stderr, "vexhurl: {}\n", e.what());
+    pCode = 2;
+  } catch (const std::exception& e) {
+    // A missing or unreadable data file met while building a scene: say which, never crash.
+    fmt::print(stderr, "vexhurl: {}\n", e.what());
+    pCode = 1;
+  }
+  return false;
+}
 
 /// The first scene: a build-list name, a scene file, or the splash.
 std::unique_ptr<Scene> FirstScene(const std::string& pScene) {
@@ -65,11 +86,9 @@ int GameLoop::Run(const Options& pOptions) {
   const bool aFixedFrames = pOptions.mHeadless || aScreenshot;
   if (aFixedFrames) Screen::SetTargetFrameRate(0);
 
-  Engine& aEngine = Engine::Instance();
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   SceneManager& aScenes = SceneManager::Instance();
-  int aCode = 0;
   // A mode with a scene of its own is simply set; from the main menu the menu pilot starts it.
   std::unique_ptr<MenuPilot> aPilot;
   if (pOptions.mMode) {
@@ -89,39 +108,56 @@ int GameLoop::Run(const Options& pOptions) {
     const bool aListed = pBuildIndex >= 0 && static_cast<std::size_t>(pBuildIndex) < aList.size();
     EventLog::Write("scene", {{"index", pBuildIndex}, {"name", aListed ? aList[static_cast<std::size_t>(pBuildIndex)].mName : ""}});
   });
-  try {
-    SceneLoader::InstallBuildList();
-    aScenes.Activate(FirstScene(pOptions.mScene));
-    auto aLast = std::chrono::steady_clock::now();
-    for (int aFrame = 0; !pOptions.mFrames || aFrame < *pOptions.mFrames; ++aFrame) {
-      if (gStopRequested || aEngine.QuitRequested()) break;
-      float aDt = pOptions.mFixedDt;
-      if (!aFixedFrames) {
-        const auto aNow = std::chrono::steady_clock::now();
-        aDt = std::min(std::chrono::duration<float>(aNow - aLast).count(), kLongestFrame);
-        aLast = aNow;
-      }
-      aEngine.RunFrame(aDt);
+  // Frames run through WebHost: in a loop here on the desktop, from the browser's frame callback
+  // in a page, where this function returns at once and the end comes from inside a frame.
+  struct Loop {
+    int mFrame = 0;
+    int mCode = 0;
+    std::chrono::steady_clock::time_point mLast = std::chrono::steady_clock::now();
+    std::unique_ptr<MenuPilot> mPilot;
+  };
+  auto aLoop = std::make_shared<Loop>();
+  aLoop->mPilot = std::move(aPilot);
+  const Options aOptions = pOptions;
+  auto aFinish = [aLoop, aOptions, aScreenshot] {
+    SceneManager& aScenes = SceneManager::Instance();
+    if (aLoop->mCode == 0) {
+      if (aScreenshot && !SaveScreenshot(aOptions.mScreenshot)) aLoop->mCode = 1;
+      if (aLoop->mPilot && aLoop->mPilot->ExitCode() != 0) aLoop->mCode = aLoop->mPilot->ExitCode();
     }
-    if (aScreenshot && !SaveScreenshot(pOptions.mScreenshot)) aCode = 1;
-    if (aPilot && aPilot->ExitCode() != 0) aCode = aPilot->ExitCode();
-  } catch (const SceneFileError& e) {
-    fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aCode = 1;
-  } catch (const std::invalid_argument& e) {
-    fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aCode = 2;
-  } catch (const std::exception& e) {
-    // A missing or unreadable data file met while building a scene: say which, never crash.
-    fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aCode = 1;
+    aScenes.UnloadAll();
+    aScenes.SceneLoaded.Unsubscribe(&aScenes);
+    aLoop->mPilot.reset();
+    StopPresentation();
+    SettingsStore::Instance().Checkpoint();
+  };
+  if (!Guarded(aLoop->mCode, [&] {
+        SceneLoader::InstallBuildList();
+        aScenes.Activate(FirstScene(pOptions.mScene));
+      })) {
+    aFinish();
+    return aLoop->mCode;
   }
-  aScenes.UnloadAll();
-  aScenes.SceneLoaded.Unsubscribe(&aScenes);
-  aPilot.reset();
-  StopPresentation();
-  SettingsStore::Instance().Checkpoint();
-  return aCode;
+  WebHost::RunFrames([aLoop, aOptions, aFixedFrames, aFinish] {
+    Engine& aEngine = Engine::Instance();
+    const bool aMore = (!aOptions.mFrames || aLoop->mFrame < *aOptions.mFrames) && !gStopRequested &&
+                       !aEngine.QuitRequested();
+    if (aMore && Guarded(aLoop->mCode, [&] {
+          float aDt = aOptions.mFixedDt;
+          if (!aFixedFrames) {
+            const auto aNow = std::chrono::steady_clock::now();
+            aDt = std::min(std::chrono::duration<float>(aNow - aLoop->mLast).count(), kLongestFrame);
+            aLoop->mLast = aNow;
+          }
+          aEngine.RunFrame(aDt);
+          if (aLoop->mFrame == 0) WebHost::FirstFrameShown();
+          ++aLoop->mFrame;
+        }))
+      return true;
+    aFinish();
+    return false;
+  });
+  return aLoop->mCode;
 }
 
 }  // namespace vx::app

@@ -23,9 +23,10 @@ class ClickEvent {
   std::size_t ListenerCount() const { return mHandlers.size(); }
   void Invoke() {
     const auto aSnapshot = mHandlers;  // listeners may change the list while they run
-    for (const auto& [aId, aHandler] : aSnapshot) {
+    for (const auto& aEntry : aSnapshot) {
+      const int aId = aEntry.first;
       const bool aStillThere = std::any_of(mHandlers.begin(), mHandlers.end(), [&](const auto& h) { return h.first == aId; });
-      if (aStillThere && aHandler) aHandler();
+      if (aStillThere && aEntry.second) aEntry.second();
     }
   }
 
