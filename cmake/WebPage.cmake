@@ -6,6 +6,8 @@ target_link_options(vexhurl PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # The page reads the game's state and files for the browser tests.
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"UTF8ToString\"]"
   # SDL's audio needs these on this emscripten; the context resumes on the first tap.
   # (read from a file: the names begin with '$', which a shell would expand)
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"

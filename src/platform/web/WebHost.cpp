@@ -13,7 +13,14 @@ namespace vx {
 namespace {
 std::function<void()> gReady;
 std::function<bool()> gFrame;
+std::function<std::string()> gProbe;
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_probe() {
+  static std::string sText;
+  sText = gProbe ? gProbe() : std::string("{}");
+  return sText.c_str();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vx_storage_ready() {
   if (auto aReady = std::exchange(gReady, nullptr)) aReady();
@@ -76,6 +83,8 @@ void WebHost::RunFrames(std::function<bool()> pFrame) {
   emscripten_set_main_loop(&OneFrame, 0, false);
 }
 
+void WebHost::SetProbe(std::function<std::string()> pProbe) { gProbe = std::move(pProbe); }
+
 void WebHost::FirstFrameShown() {
   EM_ASM({
     if (Module.onFirstFrame) Module.onFirstFrame();
@@ -91,6 +100,7 @@ void WebHost::RunFrames(std::function<bool()> pFrame) {
   }
 }
 void WebHost::FirstFrameShown() {}
+void WebHost::SetProbe(std::function<std::string()>) {}
 
 #endif
 

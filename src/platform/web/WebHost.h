@@ -26,6 +26,9 @@ class WebHost {
   static void RunFrames(std::function<bool()> pFrame);
   /// Tells the page that the first frame has been drawn (it hides the loading bar).
   static void FirstFrameShown();
+  /// What the page's Module.vxProbe() returns: a short JSON text on the game's state, read by the
+  /// browser tests between taps. Called only when the page asks.
+  static void SetProbe(std::function<std::string()> pProbe);
 };
 
 }  // namespace vx
