@@ -18,3 +18,9 @@ target_link_options(vexhurl PRIVATE
 file(GLOB_RECURSE _web_assets CONFIGURE_DEPENDS "${VEXHURL_ASSET_DIR}/*")
 set_property(TARGET vexhurl APPEND PROPERTY LINK_DEPENDS ${_web_assets})
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${VEXHURL_WEB_OUT}/index.html" COPYONLY)
+
+# The unit suite runs under node, reading and writing the real files (tests/data, the build tree).
+if(TARGET vexhurl_tests)
+  target_link_options(vexhurl_tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+endif()

@@ -127,7 +127,8 @@ async function look(pName) {
   return share;
 }
 const splashShown = (s) => s.yellow > 0.01 && s.white > 0.005;
-const dialogShown = (s) => s.violet > 0.005 && s.green > 0.005 && s.white > 0.02;
+// (the menu has violet and green buttons too, but no dialog has the mode cards)
+const dialogShown = (s) => s.violet > 0.005 && s.green > 0.005 && s.white > 0.02 && !menuShown(s);
 const menuShown = (s) => s.orange > 0.02 && s.red > 0.01 && s.teal > 0.02;
 
 try {
@@ -148,7 +149,13 @@ try {
   check(menuAt > 0, 'the main menu opens with the first-run name dialog');
   if (menuAt) console.log(`figure: first-menu-ms ${menuAt}`);
 
+  // Browsers hold sound back until the first gesture; the first tap lets it play.
+  const audio = () => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext || {}).state);
+  const audioBefore = await audio();
   await tap(kTap.random);
+  const audioAfter = await audio();
+  // (headless chromium may let it run before: only "running" after the tap is required)
+  check(audioAfter === 'running', `sound is on after the first tap (before: ${audioBefore}, after: ${audioAfter})`);
   await tap(kTap.letsGo);
   await page.waitForTimeout(1500);
   await tap(kTap.skipTutorial);
@@ -206,7 +213,7 @@ try {
   await page.waitForTimeout(6000);
   const again = await look('after-reload');
   const stillFirstRun = await page.evaluate(() => window.Module.FS.readdir('/vexhurl'));
-  check(menuShown(again) && !dialogShown(again) && stillFirstRun.includes('settings.db'),
+  check(menuShown(again) && stillFirstRun.includes('settings.db'),
         'after a reload the menu opens from the stored settings');
   check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
 } catch (e) {
