@@ -2,7 +2,8 @@
 // phone held sideways. From a fresh profile: the page loads, the splash and the main menu draw,
 // the first-run dialog and tutorial are passed by taps, a tap on a mode card starts a match, a drag
 // on the stick moves the player, a tap on the far court throws, and what the store keeps survives
-// a reload. Usage: node play.test.mjs URL [SHOTS_DIR]. Prints figures as "figure: name value".
+// a reload; a browser without WebGL 2 gets a message.
+// Usage: node play.test.mjs URL [SHOTS_DIR]. Prints figures as "figure: name value".
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -216,6 +217,22 @@ try {
   check(menuShown(again) && stillFirstRun.includes('settings.db'),
         'after a reload the menu opens from the stored settings');
   check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
+
+  // Without WebGL 2 the page says so instead of staying black.
+  const bare = await chromium.launch({
+    executablePath: process.env.VEXHURL_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--disable-webgl', '--disable-webgl2'],
+  });
+  try {
+    const plain = await bare.newPage({ viewport: kPhone });
+    await plain.goto(url);
+    const said = await plain.waitForFunction(() => window.vexhurlFailed, null, { timeout: 10000 }).then((h) => h.jsonValue());
+    const shown = await plain.isVisible('#message');
+    check(shown && /WebGL 2/.test(said), 'without WebGL 2 the page shows a message naming it');
+  } finally {
+    await bare.close();
+  }
 } catch (e) {
   check(false, `the run ended early: ${e.message}`);
 } finally {
