@@ -180,13 +180,16 @@ try {
   const moved = before && after ? Math.hypot(after[0] - before[0], after[2] - before[2]) : 0;
   check(moved > 0.5, `a touch drag moves the player (${moved.toFixed(2)} world units)`);
 
-  // Taps on the far court throw once the player holds a ball; walk about to pick one up.
+  // Taps on the far court throw once the player holds a ball: walk to the balls along the net
+  // (to the right on this screen), a little up or down each time, and tap.
   const throwsBefore = (await events()).filter((e) => e.event === 'throw' && e.thrower === 0).length;
   let thrown = false;
-  for (let i = 0; i < 12 && !thrown; i++) {
-    await drag([150, 280], [150 + (i % 2 ? 60 : -60), 240], 500);
+  for (let i = 0; i < 16 && !thrown; i++) {
+    await drag([150, 280], [230, 280 + ((i % 3) - 1) * 50], 700);
     await tap([620, 170]);
     thrown = (await events()).filter((e) => e.event === 'throw' && e.thrower === 0).length > throwsBefore;
+    // Back towards the middle of our half now and then, so the walk does not pin us to the net.
+    if (!thrown && i % 4 === 3) await drag([150, 280], [70, 280], 600);
   }
   check(thrown, 'a tap on the far court throws the player\'s ball');
 
