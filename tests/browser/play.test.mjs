@@ -221,6 +221,34 @@ try {
         'after a reload the menu opens from the stored settings');
   check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
 
+  // A desktop browser plays with the mouse: clicks on the dialog's buttons answer it.
+  const desk = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  try {
+    const mouse = await desk.newPage();
+    await mouse.goto(url);
+    await mouse.waitForFunction(() => window.vexhurlFirstFrameMs, null, { timeout: 120000 });
+    // The green of the dialog's LET'S GO button, beside its label, on this screen.
+    const dialogUp = async () => {
+      const png = await mouse.screenshot();
+      if (shots) fs.writeFileSync(path.join(shots, 'browser-mouse.png'), png);
+      const { width, rgb } = decodePng(png);
+      const at = (440 * width + 735) * 3;
+      return rgb[at] < 110 && rgb[at + 1] > 150 && rgb[at + 2] > 80 && rgb[at + 2] < 150;
+    };
+    let before = false;
+    for (let i = 0; i < 40 && !before; i++) {
+      await mouse.waitForTimeout(250);
+      before = await dialogUp();
+    }
+    await mouse.mouse.click(500, 463);  // RANDOM
+    await mouse.waitForTimeout(300);
+    await mouse.mouse.click(780, 463);  // LET'S GO
+    await mouse.waitForTimeout(1500);
+    check(before && !(await dialogUp()), 'with a mouse, clicks answer the first-run dialog');
+  } finally {
+    await desk.close();
+  }
+
   // Without WebGL 2 the page says so instead of staying black.
   const bare = await chromium.launch({
     executablePath: process.env.VEXHURL_CHROMIUM || '/usr/bin/chromium',
