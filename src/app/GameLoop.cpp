@@ -113,7 +113,7 @@ int GameLoop::Run(const Options& pOptions) {
   struct Loop {
     int mFrame = 0;
     int mCode = 0;
-    std::chrono::steady_clock::time_point mLast = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point mLast;
     std::unique_ptr<MenuPilot> mPilot;
   };
   auto aLoop = std::make_shared<Loop>();
@@ -138,6 +138,7 @@ int GameLoop::Run(const Options& pOptions) {
     aFinish();
     return aLoop->mCode;
   }
+  aLoop->mLast = std::chrono::steady_clock::now();  // the first scene's loading is not a frame's time
   WebHost::RunFrames([aLoop, aOptions, aFixedFrames, aFinish] {
     Engine& aEngine = Engine::Instance();
     const bool aMore = (!aOptions.mFrames || aLoop->mFrame < *aOptions.mFrames) && !gStopRequested &&
