@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/audio/ClipSynth.h"
-#include "platform/web/WebHost.h"
 #include "platform/io/Assets.h"
+#include "platform/web/WebHost.h"
 
 namespace vx {
 
