@@ -214,11 +214,14 @@ try {
   await page.waitForFunction(() => !window.Module.vxSyncing, null, { timeout: 10000 });
   await page.reload();
   await page.waitForFunction(() => window.vexhurlFirstFrameMs || window.vexhurlFailed, null, { timeout: 120000 });
-  await page.waitForTimeout(6000);
-  const again = await look('after-reload');
-  const stillFirstRun = await page.evaluate(() => window.Module.FS.readdir('/vexhurl'));
-  check(menuShown(again) && stillFirstRun.includes('settings.db'),
-        'after a reload the menu opens from the stored settings');
+  // The splash passes first; a slow machine may take a while to reach the menu.
+  let again = false;
+  for (let i = 0; i < 80 && !again; i++) {
+    await page.waitForTimeout(250);
+    again = menuShown(await look('after-reload'));
+  }
+  const stored = await page.evaluate(() => window.Module.FS.readdir('/vexhurl'));
+  check(again && stored.includes('settings.db'), 'after a reload the menu opens from the stored settings');
   check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
 
   // A desktop browser plays with the mouse: clicks on the dialog's buttons answer it.
