@@ -19,6 +19,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/web/WebHost.h"
 #include "services/EventLog.h"
 
 namespace vx::app {
@@ -52,6 +53,26 @@ constexpr float kLongestFrame = 0.25f;
 // load (the splash hands over to the menu after two seconds), or at the latest after kLongestSettle.
 constexpr float kSettleSeconds = 2.5f;
 constexpr float kLongestSettle = 60.0f;
+
+/// Runs pBody; a bad file or argument met on the way is reported and gives the exit code.
+template <class F>
+bool Guarded(int& pCode, F&& pBody) {
+  try {
+    pBody();
+    return true;
+  } catch (const SceneFileError& e) {
+    fmt::print(stderr, "vexhurl: {}\n", e.what());
+    pCode = 1;
+  } catch (const std::invalid_argument& e) {
+    fmt::print(stderr, "vexhurl: {}\n", e.what());
+    pCode = 2;
+  } catch (const std::exception& e) {
+    // A missing or unreadable data file met while building a scene: say which, never crash.
+    fmt::print(stderr, "vexhurl: {}\n", e.what());
+    pCode = 1;
+  }
+  return false;
+}
 
 /// The first scene: a build-list name, a scene file, or the splash.
 std::unique_ptr<Scene> FirstScene(const std::string& pScene) {
@@ -97,11 +118,9 @@ int GameLoop::Run(const Options& pOptions) {
   const bool aFixedFrames = pOptions.mHeadless || aScreenshot;
   if (aFixedFrames) Screen::SetTargetFrameRate(0);
 
-  Engine& aEngine = Engine::Instance();
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   SceneManager& aScenes = SceneManager::Instance();
-  int aCode = 0;
   // A mode with a scene of its own is simply set; from the main menu the menu pilot starts it.
   std::unique_ptr<MenuPilot> aPilot;
   if (pOptions.mMode) {
@@ -121,56 +140,74 @@ int GameLoop::Run(const Options& pOptions) {
     const bool aListed = pBuildIndex >= 0 && static_cast<std::size_t>(pBuildIndex) < aList.size();
     EventLog::Write("scene", {{"index", pBuildIndex}, {"name", aListed ? aList[static_cast<std::size_t>(pBuildIndex)].mName : ""}});
   });
-  // Game seconds since the last scene load, for a screenshot that waits for the scene to settle.
-  float aSinceLoad = 0, aSettling = 0;
-  aScenes.SceneLoaded.Subscribe(&aSinceLoad, [&aSinceLoad](int) { aSinceLoad = 0; });
-  try {
-    SceneLoader::InstallBuildList();
-    RequireBuildList("scenes/scenes.json");
-    aScenes.Activate(FirstScene(pOptions.mScene));
-    auto aLast = std::chrono::steady_clock::now();
-    for (int aFrame = 0; !pOptions.mFrames || aFrame < *pOptions.mFrames; ++aFrame) {
-      if (gStopSignal != 0 || aEngine.QuitRequested()) break;
-      if (pOptions.mSettleForScreenshot) {
-        if ((aSinceLoad >= kSettleSeconds && !aScenes.LoadPending()) || aSettling >= kLongestSettle) break;
-        aSinceLoad += pOptions.mFixedDt;
-        aSettling += pOptions.mFixedDt;
-      }
-      float aDt = pOptions.mFixedDt;
-      if (!aFixedFrames) {
-        const auto aNow = std::chrono::steady_clock::now();
-        aDt = std::min(std::chrono::duration<float>(aNow - aLast).count(), kLongestFrame);
-        aLast = aNow;
-      }
-      aEngine.RunFrame(aDt);
+  // Frames run through WebHost: in a loop here on the desktop, from the browser's frame callback
+  // in a page, where this function returns at once and the end comes from inside a frame.
+  struct Loop {
+    int mFrame = 0;
+    int mCode = 0;
+    std::chrono::steady_clock::time_point mLast;
+    std::unique_ptr<MenuPilot> mPilot;
+    // Game seconds since the last scene load, for a screenshot that waits for the scene to settle.
+    float mSinceLoad = 0, mSettling = 0;
+  };
+  auto aLoop = std::make_shared<Loop>();
+  aLoop->mPilot = std::move(aPilot);
+  aScenes.SceneLoaded.Subscribe(aLoop.get(), [aLoop](int) { aLoop->mSinceLoad = 0; });
+  const Options aOptions = pOptions;
+  auto aFinish = [aLoop, aOptions, aScreenshot] {
+    SceneManager& aScenes = SceneManager::Instance();
+    if (aLoop->mCode == 0) {
+      if (aScreenshot && !SaveScreenshot(aOptions.mScreenshot)) aLoop->mCode = 1;
+      if (aLoop->mPilot && aLoop->mPilot->ExitCode() != 0) aLoop->mCode = aLoop->mPilot->ExitCode();
     }
-    if (aScreenshot && !SaveScreenshot(pOptions.mScreenshot)) aCode = 1;
-    if (aPilot && aPilot->ExitCode() != 0) aCode = aPilot->ExitCode();
-  } catch (const SceneFileError& e) {
-    fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aCode = 1;
-  } catch (const std::invalid_argument& e) {
-    fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aCode = 2;
-  } catch (const std::exception& e) {
-    // A missing or unreadable data file met while building a scene: say which, never crash.
-    fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aCode = 1;
+    aScenes.UnloadAll();
+    aScenes.SceneLoaded.Unsubscribe(&aScenes);
+    aScenes.SceneLoaded.Unsubscribe(aLoop.get());
+    aLoop->mPilot.reset();
+    StopPresentation();
+    SettingsStore::Instance().Checkpoint();
+    if (const int aSignal = gStopSignal.exchange(0); aSignal != 0 && aLoop->mCode == 0) {
+      // Stopped from outside, between two frames: the frame in hand (and any save it made) was
+      // finished first. The usual shell code says why the run ended.
+      fmt::print(stderr, "vexhurl: stopped by {}; the frame in hand and its saves were finished first\n",
+                 aSignal == SIGTERM ? "SIGTERM" : aSignal == SIGINT ? "SIGINT" : "a signal");
+      aLoop->mCode = 128 + aSignal;
+    }
+  };
+  if (!Guarded(aLoop->mCode, [&] {
+        SceneLoader::InstallBuildList();
+        RequireBuildList("scenes/scenes.json");
+        aScenes.Activate(FirstScene(pOptions.mScene));
+      })) {
+    aFinish();
+    return aLoop->mCode;
   }
-  aScenes.UnloadAll();
-  aScenes.SceneLoaded.Unsubscribe(&aScenes);
-  aScenes.SceneLoaded.Unsubscribe(&aSinceLoad);
-  aPilot.reset();
-  StopPresentation();
-  SettingsStore::Instance().Checkpoint();
-  if (const int aSignal = gStopSignal.exchange(0); aSignal != 0 && aCode == 0) {
-    // Stopped from outside, between two frames: the frame in hand (and any save it made) was
-    // finished first. The usual shell code says why the run ended.
-    fmt::print(stderr, "vexhurl: stopped by {}; the frame in hand and its saves were finished first\n",
-               aSignal == SIGTERM ? "SIGTERM" : aSignal == SIGINT ? "SIGINT" : "a signal");
-    aCode = 128 + aSignal;
-  }
-  return aCode;
+  aLoop->mLast = std::chrono::steady_clock::now();  // the first scene's loading is not a frame's time
+  WebHost::RunFrames([aLoop, aOptions, aFixedFrames, aFinish] {
+    Engine& aEngine = Engine::Instance();
+    bool aMore = (!aOptions.mFrames || aLoop->mFrame < *aOptions.mFrames) && gStopSignal == 0 && !aEngine.QuitRequested();
+    if (aMore && aOptions.mSettleForScreenshot) {
+      const bool aSettled = aLoop->mSinceLoad >= kSettleSeconds && !SceneManager::Instance().LoadPending();
+      aMore = !aSettled && aLoop->mSettling < kLongestSettle;
+      aLoop->mSinceLoad += aOptions.mFixedDt;
+      aLoop->mSettling += aOptions.mFixedDt;
+    }
+    if (aMore && Guarded(aLoop->mCode, [&] {
+          float aDt = aOptions.mFixedDt;
+          if (!aFixedFrames) {
+            const auto aNow = std::chrono::steady_clock::now();
+            aDt = std::min(std::chrono::duration<float>(aNow - aLoop->mLast).count(), kLongestFrame);
+            aLoop->mLast = aNow;
+          }
+          aEngine.RunFrame(aDt);
+          if (aLoop->mFrame == 0) WebHost::FirstFrameShown();
+          ++aLoop->mFrame;
+        }))
+      return true;
+    aFinish();
+    return false;
+  });
+  return aLoop->mCode;
 }
 
 }  // namespace vx::app

@@ -2,13 +2,13 @@
 #include "core/CSVReader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/io/Assets.h"
 #include "support/EngineFixture.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {
@@ -43,8 +43,8 @@ TEST_F(CSVReaderTest, ParsesNameLinesWhateverTheirLineEnds) {
 }
 
 TEST_F(CSVReaderTest, ReadDataReplacesTheRowsWithTheNameAsset) {
-  const auto aFolder = std::filesystem::temp_directory_path() / ("vexhurl-names-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(aFolder);
+  const test::StoreTestFolder aTemp;
+  const std::filesystem::path aFolder = aTemp.Path();
   std::ofstream(aFolder / CSVReader::kNameDataFile, std::ios::binary) << "Name\nBrenzo\nOrsk";
   Assets::SetRoot(aFolder);
   CSVReader& aReader = GetScene().CreateObject("Names").AddComponent<CSVReader>();

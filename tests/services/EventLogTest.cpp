@@ -7,12 +7,14 @@
 #include <fstream>
 
 #include "platform/runtime/Time.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 namespace {
 
 TEST(EventLog, WritesOneObjectPerLineWithFrameAndTime) {
-  const auto aPath = std::filesystem::temp_directory_path() / ("vexhurl-events-" + std::to_string(::getpid()));
+  const test::StoreTestFolder aFolder;
+  const auto aPath = aFolder / "events.jsonl";
   EventLog::Write("ignored");  // nothing open yet: no effect
   ASSERT_TRUE(EventLog::Open(aPath.string()));
   Time::BeginFrame(0.5f);

@@ -32,7 +32,7 @@ class UI_ScallingTest : public test::EngineFixture {
     Screen::SetSize(pWidth, pHeight);
     mPanel->SetActive(true);
     const float aScale = mPanel->GetTransform().LocalScale().x;
-    EXPECT_EQ(mPanel->GetTransform().LocalScale(), Vec3(aScale, aScale, aScale)) << "uniform";
+    EXPECT_EQ(mPanel->GetTransform().LocalScale(), (Vec3{aScale, aScale, aScale})) << "uniform";
     mPanel->SetActive(false);
     return aScale;
   }

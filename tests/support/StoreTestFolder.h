@@ -1,5 +1,6 @@
 #pragma once
-// A fresh temporary folder for one store test, removed afterwards.
+// A fresh temporary folder for one test, removed afterwards. Made by mkdtemp: a name from the
+// process id would be shared by every test process of the browser build, where it is always 42.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -10,6 +10,7 @@
 
 #include "platform/audio/ClipSynth.h"
 #include "platform/io/Assets.h"
+#include "platform/web/WebHost.h"
 
 namespace vx {
 
@@ -89,6 +90,8 @@ const std::vector<float>& AudioClip::Samples() {
 }
 
 void AudioClip::PrepareAllInBackground() {
+  // A page has no threads: each clip is then made when it first plays.
+  if constexpr (WebHost::kInBrowser) return;
   std::vector<std::shared_ptr<AudioClip>> aClips;
   for (const auto& [aName, aClip] : Library()) aClips.push_back(aClip);
   // The clips live as long as the program; the thread holds them until it is done.

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/runtime/Time.h"
+#include "platform/web/WebHost.h"
 
 namespace vx {
 
@@ -35,7 +36,7 @@ void AudioSystem::Start(bool pDevice) {
   if (mStarted) return;
   mStarted = true;
   if (!pDevice) return;
-  if (!HasSoundCard() && !SDL_getenv("SDL_AUDIODRIVER")) {
+  if (!WebHost::kInBrowser && !HasSoundCard() && !SDL_getenv("SDL_AUDIODRIVER")) {
     // Without a sound card the ALSA driver can only fail, and it fills stderr while doing so:
     // try the sound servers alone.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,jack");

@@ -166,7 +166,12 @@ void Renderer::Render(Scene& pScene) {
   // At most one frame in flight: a software rasteriser would otherwise queue many frames, each
   // holding its own copy of the drawing work (memory and touch-to-screen delay both grow).
   if (mGl->mFence) {
+#ifdef __EMSCRIPTEN__
+    // WebGL refuses any timeout above its small maximum, with a warning every frame.
+    glClientWaitSync(static_cast<GLsync>(mGl->mFence), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+#else
     glClientWaitSync(static_cast<GLsync>(mGl->mFence), GL_SYNC_FLUSH_COMMANDS_BIT, 200000000);
+#endif
     glDeleteSync(static_cast<GLsync>(mGl->mFence));
   }
   mGl->mFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

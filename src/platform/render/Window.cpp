@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/render/Screen.h"
+#include "platform/render/Shader.h"
 #include "platform/runtime/Engine.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -54,9 +55,16 @@ bool Window::Open(const Options& o) {
     }
     mOwnsVideo = true;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is GLES 3.0; a desktop core profile cannot be had in a browser.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 aFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -82,6 +90,8 @@ bool Window::Open(const Options& o) {
   SDL_GL_SetSwapInterval(0);  // pacing is ours: vsync would fight the target frame rate
   const char* aVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   mGlVersion = aVersion ? aVersion : "";
+  // A GLES context (WebGL 2 in a page) compiles the shaders under the ES header.
+  Shader::UseEsHeader(mGlVersion.rfind("OpenGL ES", 0) == 0);
   mFullScreen = o.mFullScreen;
   Screen::SetFullScreenFlag(mFullScreen);
   RefreshSize();
@@ -165,6 +175,9 @@ int Window::Watch(void* pSelf, SDL_Event* e) {
 void Window::Present() {
   if (!mWindow) return;
   SDL_GL_SwapWindow(mWindow);
+#ifdef __EMSCRIPTEN__
+  return;  // the browser's frame callback paces the frames; a wait here would only block the page
+#endif
   const int aFps = Screen::TargetFrameRate();
   if (aFps <= 0) return;
   const double aPeriod = 1.0 / aFps;

@@ -14,6 +14,7 @@
 
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/DataFolder.h"
+#include "platform/web/WebHost.h"
 
 namespace vx {
 namespace {
@@ -327,7 +328,10 @@ class SettingsStore::Impl {
         if (aRc == SQLITE_DONE) aRc = Step(mCommit);
         if (aRc != SQLITE_DONE && !sqlite3_get_autocommit(mDb)) Step(mRollback);
       }
-      if (aRc == SQLITE_DONE) return true;
+      if (aRc == SQLITE_DONE) {
+        WebHost::Persist();  // in a page, a committed write is copied to the browser's storage
+        return true;
+      }
       if (RecoverIfCorrupt(aRc)) continue;
       std::cerr << "vexhurl: settings store: could not write " << pWhat << ": " << sqlite3_errstr(aRc) << "\n";
       if (mProblem.empty()) mProblem = "could not write " + pWhat + " to " + mPath.string() + ": " + sqlite3_errstr(aRc);

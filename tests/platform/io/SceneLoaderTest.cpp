@@ -10,6 +10,7 @@
 #include "platform/io/Assets.h"
 #include "platform/io/ComponentRegistry.h"
 #include "support/EngineFixture.h"
+#include "support/StoreTestFolder.h"
 
 namespace vx {
 
@@ -90,7 +91,7 @@ class SceneLoaderTest : public test::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    mAssets = std::filesystem::temp_directory_path() / ("vexhurl-assets-" + std::to_string(::getpid()));
+    mAssets = mFolder.Path();
     std::filesystem::create_directories(mAssets / "templates");
     Assets::SetRoot(mAssets);
     SceneLoader::ClearCache();
@@ -104,6 +105,7 @@ class SceneLoaderTest : public test::EngineFixture {
   void Write(const std::string& pRelative, const std::string& pText) {
     std::ofstream(mAssets / pRelative) << pText;
   }
+  test::StoreTestFolder mFolder;
   std::filesystem::path mAssets;
 };
 
