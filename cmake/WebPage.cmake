@@ -11,11 +11,11 @@ target_link_options(vexhurl PRIVATE
   # SDL's audio needs these on this emscripten; the context resumes on the first tap.
   # (read from a file: the names begin with '$', which a shell would expand)
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
-  "SHELL:--preload-file ${VEXHURL_ASSET_DIR}@${VEXHURL_ASSET_DIR}"
+  "SHELL:--preload-file ${VEXHURL_PACKED_ASSET_DIR}@${VEXHURL_PACKED_ASSET_DIR}"
   "SHELL:--preload-file ${VEXHURL_FONT_PATH}@${VEXHURL_FONT_PATH}"
   "SHELL:--preload-file ${VEXHURL_FONT_BOLD_PATH}@${VEXHURL_FONT_BOLD_PATH}")
 # Relink when the packed files change.
-file(GLOB_RECURSE _web_assets CONFIGURE_DEPENDS "${VEXHURL_ASSET_DIR}/*")
+file(GLOB_RECURSE _web_assets CONFIGURE_DEPENDS "${VEXHURL_PACKED_ASSET_DIR}/*")
 set_property(TARGET vexhurl APPEND PROPERTY LINK_DEPENDS ${_web_assets})
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${VEXHURL_WEB_OUT}/index.html" COPYONLY)
 
