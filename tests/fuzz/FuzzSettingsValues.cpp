@@ -36,7 +36,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+static int TestOneInput(const uint8_t* pData, std::size_t pSize);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, std::size_t pSize) {
+  const int aResult = TestOneInput(pData, pSize);
+  // Each input starts from an empty store: millions of inputs would otherwise grow one file
+  // without bound (tens of gigabytes in half an hour).
+  Require(vx::SettingsStore::Instance().DeleteAll(), "the store could not be emptied");
+  return aResult;
+}
+
+static int TestOneInput(const uint8_t* pData, std::size_t pSize) {
   using vx::SettingsStore;
   if (pSize < 2) return 0;
   // The first byte picks the way in and the type; a zero byte ends the key; the rest is the value.

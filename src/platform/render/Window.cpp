@@ -41,7 +41,12 @@ bool Window::Open(const Options& o) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     // A hidden window (screenshots, benchmarks) needs no display: draw offscreen when there is none.
     // A window to look at does: without one SDL would fall back to drawing where nobody sees it.
+    // (A page always has its canvas.)
+#ifdef __EMSCRIPTEN__
+    const bool aNoDisplay = false;
+#else
     const bool aNoDisplay = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+#endif
     if (aNoDisplay && o.mVisible) {
       fmt::print(stderr,
                  "vexhurl: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): run with --headless --frames N, "

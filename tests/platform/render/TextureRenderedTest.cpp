@@ -10,14 +10,24 @@ namespace vx::test {
 
 class TextureRendered : public RenderedFixture {
  protected:
-  /// The texels of one mip level of the texture bound now.
-  static std::vector<uint8_t> Level(int pLevel, int pChannels) {
-    GLint w = 0, h = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, pLevel, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, pLevel, GL_TEXTURE_HEIGHT, &h);
-    std::vector<uint8_t> aOut(static_cast<std::size_t>(w * h * pChannels));
+  /// The texels of one mip level of the texture bound now, pWidth x pHeight at that level. Read
+  /// through a framebuffer (what GLES 3 offers), as RGBA, keeping the first pChannels of each.
+  static std::vector<uint8_t> Level(int pLevel, int pChannels, int pWidth, int pHeight) {
+    GLint aTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &aTexture);
+    GLuint aFramebuffer = 0;
+    glGenFramebuffers(1, &aFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, aFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(aTexture), pLevel);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    std::vector<uint8_t> aRgba(static_cast<std::size_t>(pWidth * pHeight * 4));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, pLevel, pChannels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, aOut.data());
+    glReadPixels(0, 0, pWidth, pHeight, GL_RGBA, GL_UNSIGNED_BYTE, aRgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &aFramebuffer);
+    std::vector<uint8_t> aOut;
+    for (std::size_t i = 0; i < aRgba.size(); i += 4)
+      for (int c = 0; c < pChannels; ++c) aOut.push_back(aRgba[i + static_cast<std::size_t>(c)]);
     return aOut;
   }
 };
@@ -28,11 +38,11 @@ TEST_F(TextureRendered, MipLevelsAreTheMeansOfTheLevelAbove) {
   // 3x2, one channel: level 1 is 1x1, the block of columns 0 and 1.
   auto aGrey = Texture::FromPixels("grey", 3, 2, Texture::Format::R8, {0, 100, 200, 50, 150, 250});
   aGrey->Bind(0);
-  EXPECT_EQ(Level(1, 1), (std::vector<uint8_t>{75}));  // 1x1: (0 + 100 + 50 + 150) / 4
+  EXPECT_EQ(Level(1, 1, 1, 1), (std::vector<uint8_t>{75}));  // 1x1: (0 + 100 + 50 + 150) / 4
   auto aColour = Texture::FromPixels("colour", 2, 2, Texture::Format::Rgba8,
                                      {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 1});
   aColour->Bind(0);
-  EXPECT_EQ(Level(1, 4), (std::vector<uint8_t>{128, 128, 128, 192}));  // rounded: 510 / 4, 766 / 4
+  EXPECT_EQ(Level(1, 4, 1, 1), (std::vector<uint8_t>{128, 128, 128, 192}));  // rounded: 510 / 4, 766 / 4
   GLint aMin = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &aMin);
   EXPECT_EQ(aMin, GL_LINEAR_MIPMAP_NEAREST);
