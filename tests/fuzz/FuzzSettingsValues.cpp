@@ -40,9 +40,11 @@ static int TestOneInput(const uint8_t* pData, std::size_t pSize);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, std::size_t pSize) {
   const int aResult = TestOneInput(pData, pSize);
-  // Each input starts from an empty store: millions of inputs would otherwise grow one file
-  // without bound (tens of gigabytes in half an hour).
+  // Each input starts from an empty store, and the log of writes is folded back into the file
+  // (the store leaves that to the game's scene loads): millions of inputs would otherwise grow the
+  // files without bound (tens of gigabytes in half an hour).
   Require(vx::SettingsStore::Instance().DeleteAll(), "the store could not be emptied");
+  vx::SettingsStore::Instance().Checkpoint();
   return aResult;
 }
 
