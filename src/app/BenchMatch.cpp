@@ -39,7 +39,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kPlayBuildIndex = 1;
-constexpr int kBallsInScene = 8;
 /// The bench skips the matchmaking imitation and the first moments of play.
 constexpr int kWarmUpFrames = 420;
 constexpr int kAloneSteps = 600;
@@ -52,13 +51,24 @@ int TeamSize(const PlayerStats& pRoster, int pTeam) {
   return n;
 }
 
+/// Cuts pList to pCount entries, or grows it with copies of its last entry, each made the i-th by
+/// pMakeIth.
+template <class F>
+void ResizeWithCopies(Json& pList, int pCount, F pMakeIth) {
+  const Json aLast = pList.back();
+  pList.erase(pList.begin() + std::min<std::ptrdiff_t>(pCount, static_cast<std::ptrdiff_t>(pList.size())), pList.end());
+  for (int i = static_cast<int>(pList.size()); i < pCount; ++i) {
+    Json aCopy = aLast;
+    pMakeIth(aCopy, i);
+    pList.push_back(aCopy);
+  }
+}
+
 /// The play scene's text with pBalls balls: balls past the scene's own are copies of the last,
 /// spread along the middle line; fewer leave the scene's first ones. The file has one top-level
 /// object a line, so only the balls' line and the managers' line are rewritten.
 std::string PlaySceneWithBalls(int pBalls) {
-  std::string aText = Assets::ReadText(Assets::Path("scenes/play.json"));
-  if (pBalls == kBallsInScene) return aText;
-  std::istringstream aLines(aText);
+  std::istringstream aLines(Assets::ReadText(Assets::Path("scenes/play.json")));
   std::string aOut, aLine;
   while (std::getline(aLines, aLine)) {
     const bool aComma = !aLine.empty() && aLine.back() == ',';
@@ -67,36 +77,23 @@ std::string PlaySceneWithBalls(int pBalls) {
     if (aBalls || aManagers) {
       Json j = Json::parse(aBody);
       if (aBalls) {
-        Json& aChildren = j["children"];
-        const Json aLast = aChildren.back();
-        aChildren.erase(aChildren.begin() + std::min<std::ptrdiff_t>(pBalls, static_cast<std::ptrdiff_t>(aChildren.size())),
-                        aChildren.end());
-        for (int i = static_cast<int>(aChildren.size()); i < pBalls; ++i) {
-          Json b = aLast;
+        ResizeWithCopies(j["children"], pBalls, [](Json& b, int i) {
           const std::string aName = fmt::format("Ball{}", i);
           b["name"] = aName;
           b["position"] = {-4.0 + 8.0 * (i % 9) / 8.0, 0.25, (i % 2 ? 1.6 : -1.6)};
           for (Json& c : b["components"])
             if (c["type"] == "BallProperty") {
               c["mBallID"] = i;
-              c["mBallObject"] = "/Balls/" + aName;
-              c["mBallBody"] = "/Balls/" + aName + "#RigidBody";
-              c["mDamageSphere"] = "/Balls/" + aName + "/DamageSphere";
+              c["mBallObject"] = fmt::format("/Balls/{}", aName);
+              c["mBallBody"] = fmt::format("/Balls/{}#RigidBody", aName);
+              c["mDamageSphere"] = fmt::format("/Balls/{}/DamageSphere", aName);
             }
-          aChildren.push_back(b);
-        }
+        });
       } else {
         for (Json& c : j["components"])
           if (c["type"] == "BallManagement") {
-            Json& aProfiles = c["mBallProfiles"];
-            const Json aLast = aProfiles.back();
-            aProfiles.erase(aProfiles.begin() + std::min<std::ptrdiff_t>(pBalls, static_cast<std::ptrdiff_t>(aProfiles.size())),
-                            aProfiles.end());
-            for (int i = static_cast<int>(aProfiles.size()); i < pBalls; ++i) {
-              Json p = aLast;
-              p["mMainBallObject"] = fmt::format("/Balls/Ball{}", i);
-              aProfiles.push_back(p);
-            }
+            ResizeWithCopies(c["mBallProfiles"], pBalls,
+                             [](Json& p, int i) { p["mMainBallObject"] = fmt::format("/Balls/Ball{}", i); });
           }
       }
       aLine = j.dump() + (aComma ? "," : "");
