@@ -41,6 +41,8 @@ bool MakeByName(const std::string& pName, Mesh& pOut) {
   }
   auto aCount = [&](std::size_t i, int pDefault, int pMin) {
     if (i >= n.size()) return pDefault;
+    // Out of int's range (or not a number) converts to nothing defined: refuse it first.
+    if (!(n[i] > -1.0f && n[i] < 257.0f)) return -1;
     const int v = static_cast<int>(n[i]);
     return v < pMin || v > 256 ? -1 : v;
   };

@@ -46,6 +46,8 @@ TEST_F(DemoSceneTest, PresentationFieldsWithUnknownNamesAreRefusedWithTheirPlace
     const char* mWant;
   } kCases[] = {
       {R"({"type": "MeshRenderer", "mMesh": "teapot"})", "unknown mesh"},
+      {R"({"type": "MeshRenderer", "mMesh": "torus:0.5:0.1:24:3333333333333333333333338"})", "unknown mesh"},
+      {R"({"type": "MeshRenderer", "mMesh": "sphere:nan"})", "unknown mesh"},
       {R"({"type": "MeshRenderer", "mMaterial": {"mColor": "#FF0000"}})", "needs \"mName\""},
       {R"({"type": "Image", "mSprite": "icon:unicorn"})", "unknown icon"},
       {R"({"type": "Image", "mSprite": "plasma:#FF0000"})", "unknown texture"},
