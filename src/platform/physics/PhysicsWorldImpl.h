@@ -166,6 +166,10 @@ struct PhysicsWorld::Impl {
                const SceneObject* pIgnore);
   int RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<RaycastHit>& pHits, float pMaxDistance, uint32_t pMask,
                  bool pTriggers, const SceneObject* pIgnore);
+  /// Casts the ray at each collider of pMask's layers, one by one, when there are at most
+  /// kFewObjects of them and none is a part of a body; false (nothing cast) otherwise.
+  bool RayTestFew(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask, btCollisionWorld::RayResultCallback& pQuery);
+  static constexpr std::size_t kFewObjects = 16;
   bool SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance, uint32_t pMask,
                   bool pTriggers, const SceneObject* pIgnore);
   int OverlapSphere(Vec3 pCenter, float pRadius, std::vector<Collider*>& pOut, uint32_t pMask, bool pTriggers);
@@ -262,6 +266,7 @@ struct PhysicsWorld::Impl {
   std::vector<PendingExit> mPendingExits;
   std::vector<PendingExit> mDelivering;
   std::vector<ColliderState*> mOverlapScratch;
+  std::vector<btCollisionObject*> mFewScratch;
 
   // Continuous collision.
   /// A world object that a body's sweep may meet (its proxy holds the broadphase leaf).
@@ -300,6 +305,8 @@ struct PhysicsWorld::Impl {
   void SweepOne(ColliderState& pChild, const btTransform& pBodyFrom, const btTransform& pBodyTo);
   /// Brings mSweepSolids and mSweepTriggers in line with the world.
   void GatherSweepTargets();
+  /// Empties every manifold of a trigger pair, so that the step finds its points afresh.
+  void ForgetTriggerPoints();
   void CollectPairs();
   void DiffPairs();
   void DeliverEvents();

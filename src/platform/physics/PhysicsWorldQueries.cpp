@@ -148,13 +148,35 @@ int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<Ra
   SyncForQuery();
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, &pHits);
-  mDynamics->rayTest(aFrom, aTo, aQuery);
+  if (!RayTestFew(aFrom, aTo, pMask, aQuery)) mDynamics->rayTest(aFrom, aTo, aQuery);
   // Bullet reports them in tree order. Fraction then serial is a total order: no stable sort needed.
   std::sort(pHits.begin(), pHits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     if (a.mFraction != b.mFraction) return a.mFraction < b.mFraction;
     return a.mCollider->mState->mSerial < b.mCollider->mState->mSerial;
   });
   return static_cast<int>(pHits.size());
+}
+
+bool PhysicsWorld::Impl::RayTestFew(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask,
+                                    btCollisionWorld::RayResultCallback& pQuery) {
+  // The tree walk visits every box along the ray whatever its layer, and a court-long ray crosses
+  // most of the court's areas; a mask that picks out a few objects of their own (the bots' sensors)
+  // is cheaper tested one by one, with the same test and so the same hits.
+  mFewScratch.clear();
+  for (const auto& c : mColliders) {
+    if (!c->mPlaced || !(LayerMask(c->mLayer) & pMask)) continue;
+    if (!c->mObject || mFewScratch.size() == kFewObjects) return false;  // a part of a body, or too many
+    mFewScratch.push_back(c->mObject.get());
+  }
+  const btTransform aFrom(btMatrix3x3::getIdentity(), pFrom), aTo(btMatrix3x3::getIdentity(), pTo);
+  for (btCollisionObject* o : mFewScratch) {
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    btScalar aParam = 1;
+    btVector3 aNormal;
+    if (!p || !pQuery.needsCollision(p) || !btRayAabb(pFrom, pTo, p->m_aabbMin, p->m_aabbMax, aParam, aNormal)) continue;
+    btCollisionWorld::rayTestSingle(aFrom, aTo, o, o->getCollisionShape(), o->getWorldTransform(), pQuery);
+  }
+  return true;
 }
 
 bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance,

@@ -57,6 +57,18 @@ btVector3 PhysicsWorld::Impl::VelocityOf(const ColliderState& pState) const {
   return pState.mOwner && pState.mOwner->mInWorld ? pState.mOwner->mPreVelocity : btVector3(0, 0, 0);
 }
 
+void PhysicsWorld::Impl::ForgetTriggerPoints() {
+  // Bullet keeps a manifold point for as long as it only gets deeper, which suits solids (they never
+  // sink far) but not triggers: the point from where a ball came into a zone would go on saying
+  // "inside" after the ball has left by the far side, until the pair itself is dropped. Triggers
+  // need no memory of earlier points (nothing is warm-started), so each step starts them empty.
+  const int aManifolds = mDispatcher->getNumManifolds();
+  for (int i = 0; i < aManifolds; ++i) {
+    btPersistentManifold* m = mDispatcher->getManifoldByIndexInternal(i);
+    if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
+  }
+}
+
 void PhysicsWorld::Impl::CollectPairs() {
   const Scene::Settings& aSettings = mScene.GetSettings();
   const int aManifolds = mDispatcher->getNumManifolds();
