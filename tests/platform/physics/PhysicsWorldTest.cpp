@@ -214,6 +214,49 @@ TEST_F(PhysicsWorld, HandlerSwitchingTheOtherColliderOffDuringReportsIsSafe) {
   EXPECT_EQ(World().ColliderCount(), 1u);
 }
 
+// A layer of a few standalone colliders is cast at one by one, a crowded layer (or one with a part
+// of a body) through the tree: both give every hit along the ray, nearest first, where the objects
+// are now (one is moved after the first cast).
+TEST_F(PhysicsWorld, RaycastAllFindsTheSameHitsOnFewAndManyObjects) {
+  const struct {
+    int mBoxes;
+    bool mBodyPart;
+  } kCases[] = {{4, false}, {20, false}, {4, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.mBoxes << " boxes" << (c.mBodyPart ? " and a part of a body" : ""));
+    UseScene(std::make_unique<Scene>("rays", 0));
+    constexpr int kLayer = 6;
+    for (int i = c.mBoxes - 1; i >= 0; --i)  // made far to near
+      Box("Box" + std::to_string(i), {2.0f + 2.0f * static_cast<float>(i), 0, i % 2 ? 0.3f : -0.3f}, {1, 1, 1}, i % 3 == 0, kLayer);
+    Box("Elsewhere", {3, 0, 0}, {1, 1, 1}, false, 2);
+    if (c.mBodyPart) {
+      SceneObject& aBall = Ball("Ball", {7, 0, 0}, {}, false);
+      aBall.SetLayer(kLayer);
+    }
+    Build();
+
+    std::vector<RaycastHit> aHits;
+    const int aCount = Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, aHits, 100, Physics::LayerMask(kLayer));
+    ASSERT_EQ(aCount, c.mBoxes + (c.mBodyPart ? 1 : 0));
+    for (int i = 0, aBox = 0; i < aCount; ++i) {
+      const std::string aName = aHits[static_cast<std::size_t>(i)].GetObject()->Name();
+      if (aName == "Ball") {
+        EXPECT_NEAR(aHits[static_cast<std::size_t>(i)].mDistance, 6.75f, 1e-3f);
+        continue;
+      }
+      EXPECT_EQ(aName, "Box" + std::to_string(aBox));
+      EXPECT_NEAR(aHits[static_cast<std::size_t>(i)].mDistance, 1.5f + 2.0f * static_cast<float>(aBox), 1e-3f);
+      ++aBox;
+    }
+    // Box0 steps off the ray, Box1 steps closer: the next cast sees both moves.
+    GetScene().Find("/Box0")->GetTransform().SetPosition({2, 0, 5});
+    GetScene().Find("/Box1")->GetTransform().SetPosition({1, 0, 0});
+    ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, aHits, 100, Physics::LayerMask(kLayer)), aCount - 1);
+    EXPECT_EQ(aHits[0].GetObject()->Name(), "Box1");
+    EXPECT_NEAR(aHits[0].mDistance, 0.5f, 1e-3f);
+  }
+}
+
 TEST_F(PhysicsWorld, RaycastAllReturnsEveryTriggerNearestFirstAndHonoursTheMask) {
   // Made out of order: the result must not follow creation or tree order.
   Box("Far", {8, 0, 0}, {1, 1, 1}, true, 5);
