@@ -126,7 +126,16 @@ void ClipPlayer::Update() {
 }
 
 bool ClipPlayer::PoseOnlyShows() {
-  if (mOnlyShows < 0) mOnlyShows = GetObject().GetComponentInChildren<Collider>(true) ? 0 : 1;
+  if (mOnlyShows < 0) {
+    // Only the tracks' targets move: a collider elsewhere below the player (a player's damage
+    // sensor beside its animated model) does not make the pose matter to play.
+    mOnlyShows = 1;
+    for (const Clip& c : mClips)
+      for (const Track& t : c.mTracks) {
+        const SceneObject* o = t.mTarget.empty() ? &GetObject() : GetObject().Find(t.mTarget);
+        if (o && o->GetComponentInChildren<Collider>(true)) mOnlyShows = 0;
+      }
+  }
   return mOnlyShows == 1;
 }
 

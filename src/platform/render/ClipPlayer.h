@@ -87,8 +87,8 @@ class ClipPlayer : public Component {
   }
 
   /// Moves the animation on by pSeconds and poses the parts (Update calls it with the frame time;
-  /// when the engine's poses are unseen, Update only moves the clock of a player with no collider
-  /// at or below its object, whose pose nothing but the picture reads).
+  /// when the engine's poses are unseen, Update only moves the clock of a player whose tracks move
+  /// no collider, at or below any of their targets: nothing but the picture reads that pose).
   void Advance(float pSeconds);
 
   static void DescribeFields(FieldTable<ClipPlayer>& t) {
@@ -122,7 +122,8 @@ class ClipPlayer : public Component {
   void Accumulate(const Clip& pClip, float pTime, float pWeight);
   /// The clip, flag and blend part of Advance; returns the clip playing (nullptr for none).
   const Clip* AdvanceClock(float pSeconds);
-  /// No collider at or below the object: the pose moves nothing that play reads (worked out once).
+  /// No collider at or below any track's target: the pose moves nothing that play reads (worked
+  /// out once).
   bool PoseOnlyShows();
   static float WaveValue(Wave pWave, float pCycles);
   static void Apply(Part& pPart, Vec3 pPosition, Quat pRotation, Vec3 pScale);

@@ -54,21 +54,26 @@ TEST_F(ClipPlayerTest, PoseAddsToMovesMadeByOtherCode) {
 }
 
 // With nothing drawn, a player whose pose moves no collider keeps its clock but leaves the parts
-// at rest; one with a collider below (a player's body) still poses, and so does every player
-// while the picture is seen.
+// at rest; one with a collider below an animated part still poses, and so does every player while
+// the picture is seen. A collider beside the animated part (a player's damage sensor next to its
+// model) is not moved by the pose.
 TEST_F(ClipPlayerTest, UnseenPosesAreSkippedOnlyWhereNoColliderMoves) {
+  enum class Collider { None, UnderThePart, BesideThePart };
   struct Case {
     const char* mName;
     bool mUnseen;
-    bool mCollider;
+    Collider mCollider;
     bool mPosed;
   };
-  const Case kCases[] = {{"seen", false, false, true}, {"unseen, nothing collides", true, false, false},
-                         {"unseen, a collider below", true, true, true}};
+  const Case kCases[] = {{"seen", false, Collider::None, true},
+                         {"unseen, nothing collides", true, Collider::None, false},
+                         {"unseen, a collider below the part", true, Collider::UnderThePart, true},
+                         {"unseen, a collider beside the part", true, Collider::BesideThePart, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.mName);
     ClipPlayer& p = MakePlayer();
-    if (c.mCollider) mModel->AddComponent<SphereCollider>();
+    if (c.mCollider == Collider::UnderThePart) GetScene().CreateObject("Hand", mModel).AddComponent<SphereCollider>();
+    if (c.mCollider == Collider::BesideThePart) GetScene().CreateObject("Sensor", &p.GetObject()).AddComponent<SphereCollider>();
     Engine::Instance().SetPosesUnseen(c.mUnseen);
     p.Play("run@loop");
     Frames(3);
