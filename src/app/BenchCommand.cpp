@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "platform/io/SceneFileError.h"
+
 namespace vx::app {
 
 namespace {
@@ -40,7 +42,14 @@ int BenchCommand::Run(const std::string& pName, const BenchOptions& pOptions) {
     return 2;
   }
   BenchReport aReport;
-  const int aCode = it->second.mFunction(pOptions, aReport);
+  int aCode = 0;
+  try {
+    aCode = it->second.mFunction(pOptions, aReport);
+  } catch (const SceneFileError& e) {
+    // A missing or broken game file is the same plain error here as in the game.
+    fmt::print(stderr, "vexhurl: bench {}: {}\n", pName, e.what());
+    return 1;
+  }
   if (aCode != 0) return aCode;
   if (!aReport.mRssMib) aReport.mRssMib = PeakRssMib();
   fmt::print("{}\n", SummaryLine(pName, aReport));

@@ -56,9 +56,13 @@ TEST_F(GameLoopTest, BadDataFilesSayWhatIsWrongAndNothingHangs) {
   const fs::path aShort = AssetsWithBuildList(
       R"({ "scenes": [ { "name": "practice", "file": "scenes/practice.json" }, { "name": "play", "file": "scenes/play.json" } ] })");
   ASSERT_EQ(mkfifo((mProgram / "scene.fifo").c_str(), 0644), 0);
+  const fs::path aEmpty = mProgram / "empty-assets";
+  fs::create_directories(aEmpty);
   const Case kCases[] = {
       {"a build list of two scenes", "VEXHURL_ASSET_DIR='" + aShort.string() + "' ", "--headless --frames 5", 1,
        "scenes/scenes.json: scenes: the game needs at least 3 scenes; 2 listed, missing entry 2 (the splash screen)"},
+      {"a benchmark on an empty assets folder", "VEXHURL_ASSET_DIR='" + aEmpty.string() + "' ", "bench match --iterations 5", 1,
+       "vexhurl: bench match: scenes/scenes.json: the build list is missing or unreadable"},
       {"a FIFO for a scene", "", "--headless --frames 5 --scene '" + (mProgram / "scene.fifo").string() + "'", 1,
        "the scene file is missing or unreadable"},
   };
