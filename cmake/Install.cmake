@@ -36,8 +36,10 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "aarch64|arm64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()
-# The libraries the program links come from dpkg-shlibdeps; the fonts and the GL driver it opens at
-# run time are named here.
+# The libraries the program links come from dpkg-shlibdeps; what it opens at run time is named
+# here: the fonts, the GL driver, and SDL with its mixer (opened when a window or sound is wanted;
+# the versions are those the packages' symbol files give for the functions the game calls).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libgl1-mesa-dri, libegl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, libgl1, libgl1-mesa-dri, libegl1, libsdl2-2.0-0 (>= 2.0.12), libsdl2-mixer-2.0-0 (>= 2.6.0)")
 include(CPack)

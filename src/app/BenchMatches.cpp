@@ -2,7 +2,7 @@
 // `--headless --autoplay --mode M --matches N` plays them (the menu pilot presses the buttons, the
 // autopilot plays the human player). Reports finished matches per second per mode, the resident
 // memory after the first and the last match of each mode, and the peak. The ratio is the peak over
-// the peak of a bare headless run of this program (no frames) measured in the same run; the 25 MiB
+// the peak of a bare headless run of this program (no frames) measured in the same run; the 16 MiB
 // goal is printed apart.
 #include <fmt/core.h>
 #include <sys/resource.h>
@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 using GameMode = GameModeHandler::GameMode;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMenuBuildIndex = 0;
-constexpr double kMemoryLimitMib = 25;
+constexpr double kMemoryLimitMib = 16;
 /// A league match whose play stalls is left after this long and counted apart.
 constexpr double kAbandonSeconds = 600;
 

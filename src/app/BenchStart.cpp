@@ -1,8 +1,13 @@
-// `vexhurl bench start`: how long a start takes, from opening the window to the first frame of the
-// menu drawn (and, within it, how long the menu scene takes to build). Each start is a fresh process
-// (`bench start-once`), run several times with the GL driver's shader cache switched off (cold) and
-// on with a cache of its own filled by a first run (warm). The ratio is the cold start over the warm.
-// Goals, printed apart: a cold first frame within 200 ms, the menu built within 250 ms.
+// `vexhurl bench start`: how long a start takes, each start a fresh process, run several times with
+// the GL driver's shader cache switched off (cold) and on with a cache of its own filled by a first
+// run (warm). Two kinds of start are timed:
+//   as the game starts (`bench start-game-once`): the splash is the first scene; its first drawn
+//     frame, counted from the process's launch (as the parent saw it) and from the window's opening;
+//     then the main menu asked for, as the splash asks: its build, and its first drawn frame counted
+//     from the request;
+//   the match court as the first scene (`bench start-once`), the figure earlier rounds reported.
+// The ratio is the cold first frame of the game's start over the warm one. Goals, printed apart: the
+// first frame within 200 ms, the menu within 250 ms, cold.
 // `vexhurl bench window-memory`: the peak memory of the menu drawn for a while in a hidden window,
 // over that of a bare window on the same driver (opened, swapped as many times, nothing drawn),
 // each in a fresh process (`bench window-once` and `bench window-bare-once`).
@@ -12,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +40,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kColdBudgetMs = 200.0;
+constexpr double kMenuBudgetMs = 250.0;
+constexpr int kMenuBuildIndex = 0;
 constexpr int kPlayBuildIndex = 1;
+constexpr int kSplashBuildIndex = 2;
 constexpr int kMemoryFrames = 120;
 constexpr double kWindowMemoryRatioGoal = 1.4;
 
@@ -41,10 +51,12 @@ double MillisSince(Clock::time_point pFrom) {
   return std::chrono::duration<double, std::milli>(Clock::now() - pFrom).count();
 }
 
-/// One start; with pFrames > 0 the menu is drawn that many frames more and the peak memory printed.
-int StartOnce(int pFrames) {
+/// A start with a store of its own, as on a first run whatever the player's folder holds: opens a
+/// hidden window, runs pBody (which prints its figures), closes everything. pBody gets the moment
+/// the start began.
+template <class F>
+int WithFreshStart(F&& pBody) {
   const auto aBegin = Clock::now();
-  // A store of its own: a start as on a first run, whatever the player's folder holds.
   const std::filesystem::path aStore =
       std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-start-{}", ::getpid());
   std::filesystem::create_directories(aStore);
@@ -53,37 +65,68 @@ int StartOnce(int pFrames) {
   aOptions.mWindowSize = "1280x720";
   aOptions.mVisible = false;
   aOptions.mSound = false;
-  if (!StartPresentation(aOptions)) return 1;
-  const double aWindowMs = MillisSince(aBegin);
-  int aCode = 0;
-  try {
-    SceneLoader::InstallBuildList();
-    const auto aBuild = Clock::now();
-    SceneManager::Instance().Activate(SceneLoader::LoadFile("scenes/play.json", kPlayBuildIndex));
-    const double aMenuMs = MillisSince(aBuild);
-    Engine::Instance().RunFrame(1.0f / 60.0f);
-    Renderer::Instance().Finish();
-    fmt::print("start-once window_ms={:.1f} menu_ms={:.1f} first_frame_ms={:.1f}\n", aWindowMs, aMenuMs,
-               MillisSince(aBegin));
-    if (pFrames > 0) {
-      Screen::SetTargetFrameRate(0);
-      for (int i = 0; i < pFrames; ++i) Engine::Instance().RunFrame(1.0f / 60.0f);
-      Renderer::Instance().Finish();
-      fmt::print("window-once peak_mib={:.1f}\n", BenchCommand::PeakRssMib());
+  int aCode = StartPresentation(aOptions) ? 0 : 1;
+  if (aCode == 0) {
+    try {
+      SceneLoader::InstallBuildList();
+      pBody(aBegin, MillisSince(aBegin));
+    } catch (const SceneFileError& e) {
+      fmt::print(stderr, "vexhurl: {}\n", e.what());
+      aCode = 1;
     }
-  } catch (const SceneFileError& e) {
-    fmt::print(stderr, "vexhurl: {}\n", e.what());
-    aCode = 1;
+    SceneManager::Instance().UnloadAll();
+    StopPresentation();
   }
-  SceneManager::Instance().UnloadAll();
-  StopPresentation();
   SettingsStore::CloseInstance();
   std::error_code aIgnored;
   std::filesystem::remove_all(aStore, aIgnored);
   return aCode;
 }
 
+/// The match court as the first scene; with pFrames > 0 it is drawn that many frames more and the
+/// peak memory printed.
+int StartOnce(int pFrames) {
+  return WithFreshStart([pFrames](Clock::time_point pBegin, double pWindowMs) {
+    const auto aBuild = Clock::now();
+    SceneManager::Instance().Activate(SceneLoader::LoadFile("scenes/play.json", kPlayBuildIndex));
+    const double aCourtMs = MillisSince(aBuild);
+    Engine::Instance().RunFrame(1.0f / 60.0f);
+    Renderer::Instance().Finish();
+    fmt::print("start-once window_ms={:.1f} menu_ms={:.1f} first_frame_ms={:.1f}\n", pWindowMs, aCourtMs, MillisSince(pBegin));
+    if (pFrames > 0) {
+      Screen::SetTargetFrameRate(0);
+      for (int i = 0; i < pFrames; ++i) Engine::Instance().RunFrame(1.0f / 60.0f);
+      Renderer::Instance().Finish();
+      fmt::print("window-once peak_mib={:.1f}\n", BenchCommand::PeakRssMib());
+    }
+  });
+}
+
+/// A start as the game makes it: the splash first, then the main menu asked for as the splash asks.
+int StartAsTheGame() {
+  return WithFreshStart([](Clock::time_point pBegin, double pWindowMs) {
+    SceneManager& aScenes = SceneManager::Instance();
+    aScenes.Activate(SceneLoader::LoadFile(aScenes.BuildList().at(kSplashBuildIndex).mFile, kSplashBuildIndex));
+    Engine::Instance().RunFrame(1.0f / 60.0f);
+    Renderer::Instance().Finish();
+    // The parent takes this line's arrival for the first frame as counted from the launch.
+    fmt::print("start-game-once window_ms={:.1f} first_frame_ms={:.1f}\n", pWindowMs, MillisSince(pBegin));
+    std::fflush(stdout);
+    // The menu is built at the end of the next frame and drawn in it.
+    const auto aAsked = Clock::now();
+    double aBuiltMs = 0;
+    aScenes.SceneLoaded.Subscribe(&aBuiltMs, [&aBuiltMs, aAsked](int) { aBuiltMs = MillisSince(aAsked); });
+    aScenes.LoadSceneAsync(kMenuBuildIndex);
+    Engine::Instance().RunFrame(1.0f / 60.0f);
+    Renderer::Instance().Finish();
+    const double aMenuMs = MillisSince(aAsked);
+    aScenes.SceneLoaded.Unsubscribe(&aBuiltMs);
+    fmt::print("start-game-once menu_built_ms={:.1f} menu_frame_ms={:.1f}\n", aBuiltMs, aMenuMs);
+  });
+}
+
 int RunStartOnce(const BenchOptions&, BenchReport&) { return StartOnce(0); }
+int RunStartGameOnce(const BenchOptions&, BenchReport&) { return StartAsTheGame(); }
 int RunWindowOnce(const BenchOptions&, BenchReport&) { return StartOnce(kMemoryFrames); }
 
 int RunBareWindowOnce(const BenchOptions&, BenchReport&) {
@@ -99,36 +142,51 @@ int RunBareWindowOnce(const BenchOptions&, BenchReport&) {
   return 0;
 }
 
-/// The output of one fresh run of `vexhurl bench pName` with pEnvironment before it ("" on failure).
-std::string RunChild(const std::string& pEnvironment, const std::string& pName) {
-  const std::string aSelf = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string aCommand = pEnvironment + " '" + aSelf + "' bench " + pName;
-  FILE* aPipe = ::popen(aCommand.c_str(), "r");
-  if (!aPipe) return "";
-  std::string aOut;
-  char aBuffer[512];
-  while (std::fgets(aBuffer, sizeof aBuffer, aPipe)) aOut += aBuffer;
-  return ::pclose(aPipe) == 0 ? aOut : "";
-}
-
-struct StartTimes {
-  std::vector<double> mFirstFrameMs, mMenuMs;
+struct ChildRun {
+  std::string mOut;    ///< what it printed ("" on failure)
+  double mFirstLineMs = 0;  ///< from just before its launch to its first line of figures
 };
 
-std::optional<double> FieldOf(const std::string& pLine, const std::string& pName) {
-  const std::size_t aAt = pLine.find(pName + "=");
-  if (aAt == std::string::npos) return std::nullopt;
-  return std::stod(pLine.substr(aAt + pName.size() + 1));
+/// One fresh run of `vexhurl bench pName` with pEnvironment before it.
+ChildRun RunChild(const std::string& pEnvironment, const std::string& pName) {
+  const std::string aSelf = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string aCommand = pEnvironment + " exec '" + aSelf + "' bench " + pName;
+  ChildRun r;
+  const auto aLaunch = Clock::now();
+  FILE* aPipe = ::popen(aCommand.c_str(), "r");
+  if (!aPipe) return r;
+  std::string aOut;
+  char aBuffer[512];
+  while (std::fgets(aBuffer, sizeof aBuffer, aPipe)) {
+    // The child prints its figures right after the frame it times: the line's arrival marks it.
+    if (aOut.empty()) r.mFirstLineMs = MillisSince(aLaunch);
+    aOut += aBuffer;
+  }
+  if (::pclose(aPipe) == 0) r.mOut = std::move(aOut);
+  return r;
 }
 
-/// Runs pRuns starts in fresh processes with pEnvironment before the command; false when one fails.
-bool TimeStarts(const std::string& pEnvironment, int pRuns, StartTimes& pTimes) {
+std::optional<double> FieldOf(const std::string& pLine, const std::string& pName) {
+  const std::size_t aAt = pLine.find(" " + pName + "=");
+  if (aAt == std::string::npos) return std::nullopt;
+  return std::stod(pLine.substr(aAt + pName.size() + 2));
+}
+
+/// Figures of several starts, by name; "launch_ms" is what the parent measured.
+using StartTimes = std::map<std::string, std::vector<double>>;
+
+/// Runs pRuns starts of kind pName in fresh processes with pEnvironment before the command, keeping
+/// the figures pFields; false when one fails.
+bool TimeStarts(const std::string& pEnvironment, const std::string& pName, const std::vector<std::string>& pFields,
+                int pRuns, StartTimes& pTimes) {
   for (int i = 0; i < pRuns; ++i) {
-    const std::string aOut = RunChild(pEnvironment, "start-once");
-    const std::optional<double> aFirst = FieldOf(aOut, "first_frame_ms"), aMenu = FieldOf(aOut, "menu_ms");
-    if (!aFirst || !aMenu) return false;
-    pTimes.mFirstFrameMs.push_back(*aFirst);
-    pTimes.mMenuMs.push_back(*aMenu);
+    const ChildRun r = RunChild(pEnvironment, pName);
+    for (const std::string& f : pFields) {
+      const std::optional<double> v = FieldOf(r.mOut, f);
+      if (!v) return false;
+      pTimes[f].push_back(*v);
+    }
+    pTimes["launch_ms"].push_back(r.mFirstLineMs);
   }
   return true;
 }
@@ -138,21 +196,32 @@ int RunStartBench(const BenchOptions& pOptions, BenchReport& pReport) {
   const std::filesystem::path aCache =
       std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-shader-cache-{}", ::getpid());
   std::filesystem::create_directories(aCache);
-  StartTimes aCold, aWarm, aPriming;
+  const std::string aColdEnv = "MESA_SHADER_CACHE_DISABLE=true";
   const std::string aWarmEnv = "MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR='" + aCache.string() + "'";
-  const bool aOk = TimeStarts("MESA_SHADER_CACHE_DISABLE=true", aRuns, aCold) && TimeStarts(aWarmEnv, 1, aPriming) &&
-                   TimeStarts(aWarmEnv, aRuns, aWarm);
+  const std::vector<std::string> aGame = {"first_frame_ms", "menu_built_ms", "menu_frame_ms"};
+  const std::vector<std::string> aCourt = {"first_frame_ms", "menu_ms"};
+  StartTimes aCold, aWarm, aColdCourt, aWarmCourt, aPriming;
+  const bool aOk = TimeStarts(aColdEnv, "start-game-once", aGame, aRuns, aCold) &&
+                   TimeStarts(aColdEnv, "start-once", aCourt, aRuns, aColdCourt) &&
+                   TimeStarts(aWarmEnv, "start-game-once", aGame, 1, aPriming) &&
+                   TimeStarts(aWarmEnv, "start-once", aCourt, 1, aPriming) &&
+                   TimeStarts(aWarmEnv, "start-game-once", aGame, aRuns, aWarm) &&
+                   TimeStarts(aWarmEnv, "start-once", aCourt, aRuns, aWarmCourt);
   std::error_code aIgnored;
   std::filesystem::remove_all(aCache, aIgnored);
   if (!aOk) {
-    fmt::print(stderr, "bench start: a start failed\n");
+    fmt::print(stderr, "vexhurl: bench start: a start failed\n");
     return 1;
   }
-  const double aColdFirst = BenchCommand::Median(aCold.mFirstFrameMs), aWarmFirst = BenchCommand::Median(aWarm.mFirstFrameMs);
-  fmt::print("start: {} runs each; cold: first frame {:.1f} ms, menu built in {:.1f} ms; warm: first frame {:.1f} ms, "
-             "menu built in {:.1f} ms; budget {:.0f} ms cold\n",
-             aRuns, aColdFirst, BenchCommand::Median(aCold.mMenuMs), aWarmFirst, BenchCommand::Median(aWarm.mMenuMs),
-             kColdBudgetMs);
+  auto m = [](StartTimes& t, const char* pField) { return BenchCommand::Median(t[pField]); };
+  for (auto [aWord, aTimes, aCourtTimes] : {std::tuple{"cold", &aCold, &aColdCourt}, std::tuple{"warm", &aWarm, &aWarmCourt}})
+    fmt::print("start, {}, {} runs: the splash's first frame {:.1f} ms after the window began ({:.1f} ms after launch); "
+               "the menu built {:.1f} ms and drawn {:.1f} ms after it was asked for; the match court as the first scene: "
+               "first frame {:.1f} ms (court built in {:.1f} ms)\n",
+               aWord, aRuns, m(*aTimes, "first_frame_ms"), m(*aTimes, "launch_ms"), m(*aTimes, "menu_built_ms"),
+               m(*aTimes, "menu_frame_ms"), m(*aCourtTimes, "first_frame_ms"), m(*aCourtTimes, "menu_ms"));
+  fmt::print("start goals, cold: the first frame within {:.0f} ms, the menu within {:.0f} ms\n", kColdBudgetMs, kMenuBudgetMs);
+  const double aColdFirst = m(aCold, "first_frame_ms"), aWarmFirst = m(aWarm, "first_frame_ms");
   pReport.mMedianUs = aColdFirst * 1000.0;
   pReport.mRatio = aWarmFirst > 0 ? aColdFirst / aWarmFirst : 0;
   pReport.mPair = aWarmFirst;
@@ -165,8 +234,8 @@ int RunWindowMemoryBench(const BenchOptions& pOptions, BenchReport& pReport) {
   const int aRuns = pOptions.mIterations > 0 ? pOptions.mIterations : 3;
   std::vector<double> aGame, aBare;
   for (int i = 0; i < aRuns; ++i) {
-    const std::optional<double> g = FieldOf(RunChild("", "window-once"), "peak_mib");
-    const std::optional<double> b = FieldOf(RunChild("", "window-bare-once"), "peak_mib");
+    const std::optional<double> g = FieldOf(RunChild("", "window-once").mOut, "peak_mib");
+    const std::optional<double> b = FieldOf(RunChild("", "window-bare-once").mOut, "peak_mib");
     if (!g || !b) {
       fmt::print(stderr, "bench window-memory: a run failed\n");
       return 1;
@@ -193,7 +262,12 @@ VX_REGISTER_BENCH(WindowOnce, "window-once", "the menu drawn in a hidden window 
                   RunWindowOnce);
 VX_REGISTER_BENCH(BareWindowOnce, "window-bare-once", "a bare hidden window swapped (what `bench window-memory` runs)",
                   RunBareWindowOnce);
-VX_REGISTER_BENCH(Start, "start", "cold and warm starts (shader cache off and on) to the menu's first frame", RunStartBench);
-VX_REGISTER_BENCH(StartOnce, "start-once", "one start to the menu's first frame (what `bench start` runs)", RunStartOnce);
+VX_REGISTER_BENCH(Start, "start", "cold and warm starts (shader cache off and on): the splash's first frame, then the menu's",
+                  RunStartBench);
+VX_REGISTER_BENCH(StartGameOnce, "start-game-once",
+                  "one start as the game makes it: the splash's first frame, then the menu's (what `bench start` runs)",
+                  RunStartGameOnce);
+VX_REGISTER_BENCH(StartOnce, "start-once", "one start with the match court as the first scene (what `bench start` runs)",
+                  RunStartOnce);
 
 }  // namespace vx::app

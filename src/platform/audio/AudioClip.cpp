@@ -78,25 +78,58 @@ bool AudioClip::LoadLibrary(const std::string& pFile) {
   return aOk;
 }
 
-const std::vector<float>& AudioClip::Samples() {
-  std::call_once(mMade, [this] {
-    try {
-      mSamples = ClipSynth::Render(mRecipe, kSampleRate, Seed(mName));
-    } catch (const std::exception&) {
-      mSamples.assign(2, 0.0f);  // checked when the library was read; nothing to play
-    }
-  });
-  return mSamples;
+std::vector<float> AudioClip::Samples() const {
+  try {
+    return ClipSynth::Render(mRecipe, kSampleRate, Seed(mName));
+  } catch (const std::exception&) {
+    return std::vector<float>(2, 0.0f);  // checked when the library was read; nothing to play
+  }
+}
+
+void AudioClip::MakeDeviceBytes(int pRate, uint16_t pFormat, int pChannels) {
+  const std::lock_guard aLock(mMaking);
+  if (mMadeRate == pRate && mMadeFormat == pFormat && mMadeChannels == pChannels) return;
+  // Our samples as 16-bit stereo, then converted by SDL to whatever the device took. The floats
+  // live only for this conversion.
+  std::vector<int16_t> aPcm;
+  {
+    const std::vector<float> aSamples = Samples();
+    aPcm.resize(aSamples.size());
+    for (std::size_t i = 0; i < aSamples.size(); ++i)
+      aPcm[i] = static_cast<int16_t>(std::clamp(aSamples[i], -1.0f, 1.0f) * 32767.0f);
+  }
+  SDL_AudioCVT aCvt;
+  if (SDL_BuildAudioCVT(&aCvt, AUDIO_S16SYS, 2, kSampleRate, pFormat, static_cast<Uint8>(pChannels), pRate) < 0) return;
+  const std::size_t aBytes = aPcm.size() * sizeof(int16_t);
+  std::vector<uint8_t> aOut(aBytes * static_cast<std::size_t>(std::max(1, aCvt.len_mult)), 0);
+  std::copy(reinterpret_cast<uint8_t*>(aPcm.data()), reinterpret_cast<uint8_t*>(aPcm.data()) + aBytes, aOut.begin());
+  aPcm = {};
+  if (aCvt.needed) {
+    aCvt.buf = aOut.data();
+    aCvt.len = static_cast<int>(aBytes);
+    if (SDL_ConvertAudio(&aCvt) != 0) return;
+    aOut.resize(static_cast<std::size_t>(aCvt.len_cvt));
+  } else {
+    aOut.resize(aBytes);
+  }
+  aOut.shrink_to_fit();
+  mDeviceBytes = std::move(aOut);
+  mMadeRate = pRate;
+  mMadeFormat = pFormat;
+  mMadeChannels = pChannels;
 }
 
 void AudioClip::PrepareAllInBackground() {
   // A page has no threads: each clip is then made when it first plays.
   if constexpr (WebHost::kInBrowser) return;
+  int aRate = 0, aChannels = 0;
+  Uint16 aFormat = 0;
+  if (!Mix_QuerySpec(&aRate, &aFormat, &aChannels)) return;
   std::vector<std::shared_ptr<AudioClip>> aClips;
   for (const auto& [aName, aClip] : Library()) aClips.push_back(aClip);
   // The clips live as long as the program; the thread holds them until it is done.
-  std::thread([aClips] {
-    for (const auto& c : aClips) c->Samples();
+  std::thread([aClips, aRate, aFormat, aChannels] {
+    for (const auto& c : aClips) c->MakeDeviceBytes(aRate, aFormat, aChannels);
   }).detach();
 }
 
@@ -118,24 +151,8 @@ void* AudioClip::DeviceChunk() {
   int aRate = 0, aChannels = 0;
   Uint16 aFormat = 0;
   if (!Mix_QuerySpec(&aRate, &aFormat, &aChannels)) return nullptr;
-  // Our samples as 16-bit stereo, then converted by SDL to whatever the device took.
-  const std::vector<float>& aSamples = Samples();
-  std::vector<int16_t> aPcm(aSamples.size());
-  for (std::size_t i = 0; i < aSamples.size(); ++i)
-    aPcm[i] = static_cast<int16_t>(std::clamp(aSamples[i], -1.0f, 1.0f) * 32767.0f);
-  SDL_AudioCVT aCvt;
-  if (SDL_BuildAudioCVT(&aCvt, AUDIO_S16SYS, 2, kSampleRate, aFormat, static_cast<Uint8>(aChannels), aRate) < 0) return nullptr;
-  const std::size_t aBytes = aPcm.size() * sizeof(int16_t);
-  mDeviceBytes.assign(aBytes * static_cast<std::size_t>(std::max(1, aCvt.len_mult)), 0);
-  std::copy(reinterpret_cast<uint8_t*>(aPcm.data()), reinterpret_cast<uint8_t*>(aPcm.data()) + aBytes, mDeviceBytes.begin());
-  if (aCvt.needed) {
-    aCvt.buf = mDeviceBytes.data();
-    aCvt.len = static_cast<int>(aBytes);
-    if (SDL_ConvertAudio(&aCvt) != 0) return nullptr;
-    mDeviceBytes.resize(static_cast<std::size_t>(aCvt.len_cvt));
-  } else {
-    mDeviceBytes.resize(aBytes);
-  }
+  MakeDeviceBytes(aRate, aFormat, aChannels);
+  if (mDeviceBytes.empty()) return nullptr;
   mChunk = Mix_QuickLoad_RAW(mDeviceBytes.data(), static_cast<Uint32>(mDeviceBytes.size()));
   if (mChunk) WithChunks().push_back(this);
   return mChunk;

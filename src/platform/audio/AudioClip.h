@@ -1,7 +1,9 @@
 #pragma once
-// AudioClip: a sound held in memory, made from a recipe in assets/audio.json (no sound files).
-// Recipes are read at start; their samples are made in the background once a sound device is
-// open, or on first use, whichever comes first. Clips are shared by name for the program's lifetime.
+// AudioClip: a sound made from a recipe in assets/audio.json (no sound files). Recipes are read
+// at start. Once a sound device is open, each clip is made in the background (or on its first play,
+// whichever comes first) straight into the device's format, which is all that is kept: 16-bit
+// samples as the device plays them, not the synthesiser's floats. Without a device nothing is made.
+// Clips are shared by name for the program's lifetime.
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -33,21 +35,27 @@ class AudioClip {
   const std::string& Name() const { return mName; }
   /// Seconds (known from the recipe before the samples are made).
   float Length() const { return mLength; }
-  /// Interleaved left, right, -1..1; made now if they were not yet.
-  const std::vector<float>& Samples();
-  /// Makes the samples of every clip on a background thread (once a device is open).
+  /// Interleaved left, right, -1..1, synthesised anew on each call (they are not kept).
+  std::vector<float> Samples() const;
+  /// Makes every clip in the open device's format on a background thread.
   static void PrepareAllInBackground();
 
-  /// The mixer's copy in the device's format, made on first play (an SDL_mixer chunk).
+  /// The mixer's chunk for this clip in the device's format (an SDL_mixer chunk), made on first
+  /// play if the background had not made it yet; nullptr without a device.
   void* DeviceChunk();
   static void ReleaseDeviceChunks();
+  /// What this clip holds: its copy in the device's format, once made (empty before).
+  const std::vector<uint8_t>& DeviceBytes() const { return mDeviceBytes; }
 
  private:
   std::string mName;
   nlohmann::json mRecipe;
   float mLength = 0;
-  std::once_flag mMade;
-  std::vector<float> mSamples;
+  /// Fills mDeviceBytes for the device format pFormat (rate, SDL format, channels).
+  void MakeDeviceBytes(int pRate, uint16_t pFormat, int pChannels);
+  std::mutex mMaking;  // the background and the first play may make the same clip at once
+  int mMadeRate = 0, mMadeChannels = 0;
+  uint16_t mMadeFormat = 0;
   std::vector<uint8_t> mDeviceBytes;
   void* mChunk = nullptr;
 };

@@ -18,9 +18,21 @@ constexpr std::size_t kMaxTemplateNesting = 16;
 constexpr const char* kObjectKeys[] = {"name",     "tag",   "layer",      "active",   "position",
                                        "rotation", "scale", "components", "children", "template"};
 
-std::map<std::string, Json>& TemplateCache() {
-  static std::map<std::string, Json> aCache;
+// Parsed templates. Those that a scene file names are kept only while that file is read (a parsed
+// tree takes several times the memory of its text); those instantiated by name, as effects and
+// cards are while playing, are kept for the program's lifetime.
+struct CachedTemplate {
+  Json mJson;
+  bool mKept = false;
+};
+std::map<std::string, CachedTemplate>& TemplateCache() {
+  static std::map<std::string, CachedTemplate> aCache;
   return aCache;
+}
+
+/// Forgets the templates that only scene files named.
+void DropUnkeptTemplates() {
+  std::erase_if(TemplateCache(), [](const auto& e) { return !e.second.mKept; });
 }
 
 Json Parse(const std::string& pText, const std::string& pFile) {
@@ -34,10 +46,13 @@ Json Parse(const std::string& pText, const std::string& pFile) {
   }
 }
 
-const Json& TemplateJson(const std::string& pPath, ReadContext& c) {
+const Json& TemplateJson(const std::string& pPath, ReadContext& c, bool pKeep = false) {
   auto& aCache = TemplateCache();
   auto it = aCache.find(pPath);
-  if (it != aCache.end()) return it->second;
+  if (it != aCache.end()) {
+    it->second.mKept = it->second.mKept || pKeep;
+    return it->second.mJson;
+  }
   const auto aFile = Assets::Path(pPath);
   std::string aText;
   try {
@@ -45,7 +60,7 @@ const Json& TemplateJson(const std::string& pPath, ReadContext& c) {
   } catch (const std::runtime_error&) {
     c.Fail("template file \"" + pPath + "\" is missing or unreadable");
   }
-  return aCache.emplace(pPath, Parse(aText, pPath)).first->second;
+  return aCache.emplace(pPath, CachedTemplate{Parse(aText, pPath), pKeep}).first->second.mJson;
 }
 
 template <class T>
@@ -235,6 +250,13 @@ std::unique_ptr<Scene> BuildScene(const Json& j, const std::string& pFile, int p
   return aScene;
 }
 
+std::unique_ptr<Scene> BuildAndDropTemplates(const Json& j, const std::string& pFile, int pBuildIndex) {
+  struct Drop {
+    ~Drop() { DropUnkeptTemplates(); }  // after a refused file too
+  } aDrop;
+  return BuildScene(j, pFile, pBuildIndex);
+}
+
 SceneObject& InstantiateJson(const Json& j, const std::string& pFile, Scene& pScene, SceneObject* pParent) {
   ReadContext c(pFile, pScene, nullptr);
   c.mTemplates.push_back(pFile);
@@ -266,16 +288,16 @@ std::unique_ptr<Scene> SceneLoader::LoadFile(const std::string& pPath, int pBuil
   } catch (const std::runtime_error&) {
     throw SceneFileError(pPath, "", "", "the scene file is missing or unreadable");
   }
-  return BuildScene(Parse(aText, pPath), pPath, pBuildIndex);
+  return BuildAndDropTemplates(Parse(aText, pPath), pPath, pBuildIndex);
 }
 
 std::unique_ptr<Scene> SceneLoader::LoadText(const std::string& pText, const std::string& pFileName, int pBuildIndex) {
-  return BuildScene(Parse(pText, pFileName), pFileName, pBuildIndex);
+  return BuildAndDropTemplates(Parse(pText, pFileName), pFileName, pBuildIndex);
 }
 
 SceneObject& SceneLoader::Instantiate(const std::string& pTemplatePath, Scene& pScene, SceneObject* pParent) {
   ReadContext c(pTemplatePath, pScene, nullptr);
-  const Json& j = TemplateJson(pTemplatePath, c);
+  const Json& j = TemplateJson(pTemplatePath, c, true);
   return InstantiateJson(j, pTemplatePath, pScene, pParent);
 }
 

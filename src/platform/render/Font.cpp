@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "platform/BuildInfo.h"
 
@@ -102,8 +101,13 @@ Font::Font(const std::string& pPath) : mFace(std::make_unique<Face>()) {
   mAtlas = Texture::FromPixels("font:" + pPath, kAtlasSize, kAtlasSize, Texture::Format::R8,
                                std::vector<uint8_t>(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0), false);
   mAtlas->SetRepeat(false);
-  std::ifstream aIn(pPath, std::ios::binary);
-  mFace->mData.assign(std::istreambuf_iterator<char>(aIn), std::istreambuf_iterator<char>());
+  // Read in one piece (a font file is most of a megabyte; byte by byte showed at start).
+  std::ifstream aIn(pPath, std::ios::binary | std::ios::ate);
+  if (const std::streamoff aSize = aIn ? static_cast<std::streamoff>(aIn.tellg()) : -1; aSize > 0) {
+    mFace->mData.resize(static_cast<std::size_t>(aSize));
+    aIn.seekg(0);
+    if (!aIn.read(reinterpret_cast<char*>(mFace->mData.data()), aSize)) mFace->mData.clear();
+  }
   if (mFace->mData.empty() || !stbtt_InitFont(&mFace->mInfo, mFace->mData.data(), stbtt_GetFontOffsetForIndex(mFace->mData.data(), 0))) {
     fmt::print(stderr, "vexhurl: cannot read font \"{}\"; text will not be drawn\n", pPath);
     return;

@@ -53,8 +53,10 @@ std::shared_ptr<Texture> Texture::Get(const std::string& pName) {
 }
 
 std::shared_ptr<Texture> Texture::White() {
+  // Two by two with a mip level below, sampled as every generated picture is: a software
+  // rasteriser then draws untextured and textured quads with one compiled shader instead of two.
   static const std::shared_ptr<Texture> aWhite =
-      FromPixels("white", 1, 1, Format::Rgba8, std::vector<uint8_t>{255, 255, 255, 255}, false);
+      FromPixels("white", 2, 2, Format::Rgba8, std::vector<uint8_t>(2 * 2 * 4, 255), true);
   return aWhite;
 }
 

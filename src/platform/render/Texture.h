@@ -23,7 +23,7 @@ class Texture {
   ///   (see TextureGen.h for the icon names).
   /// An unknown generator or unreadable file gives a magenta checker and one line on stderr.
   static std::shared_ptr<Texture> Get(const std::string& pName);
-  /// A 1x1 white texture: what untextured quads sample.
+  /// A white texture (2x2, with mip levels like every named one): what untextured quads sample.
   static std::shared_ptr<Texture> White();
   /// A texture made from pixels in memory (not shared by name).
   static std::shared_ptr<Texture> FromPixels(std::string pName, int pWidth, int pHeight, Format pFormat,

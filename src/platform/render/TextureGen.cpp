@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <sstream>
 
 namespace vx {
@@ -68,7 +70,7 @@ float SdSegment(Vec2 p, Vec2 a, Vec2 b, float r) {
   float h = std::clamp(Dot2(pa, ba) / Dot2(ba, ba), 0.0f, 1.0f);
   return Len(pa - ba * h) - r;
 }
-float SdPolygon(Vec2 p, const std::vector<Vec2>& v) {
+float SdPolygon(Vec2 p, std::span<const Vec2> v) {
   float d = Dot2(p - v[0], p - v[0]);
   float s = 1;
   for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
@@ -80,6 +82,8 @@ float SdPolygon(Vec2 p, const std::vector<Vec2>& v) {
   }
   return s * std::sqrt(d);
 }
+// Corners written in place: no list is allocated for each of the icon's pixels.
+float SdPolygon(Vec2 p, std::initializer_list<Vec2> v) { return SdPolygon(p, std::span<const Vec2>(v.begin(), v.size())); }
 float Union(float a, float b) { return std::min(a, b); }
 float Cut(float a, float b) { return std::max(a, -b); }
 Vec2 Rot(Vec2 p, float pDegrees) {
@@ -99,12 +103,15 @@ const std::vector<std::pair<std::string, IconFn>>& Icons() {
       {"rounded", [](Vec2 p) { return SdRoundBox(p, {}, {0.9f, 0.9f}, 0.3f); }},
       {"star",
        [](Vec2 p) {
-         std::vector<Vec2> v;
-         for (int i = 0; i < 10; ++i) {
-           const float a = (90.0f + i * 36.0f) * kDegToRad, r = (i % 2) ? 0.4f : 0.92f;
-           v.push_back({std::cos(a) * r, std::sin(a) * r - 0.04f});
-         }
-         return SdPolygon(p, v) - 0.03f;
+         static const std::vector<Vec2> kCorners = [] {
+           std::vector<Vec2> v;
+           for (int i = 0; i < 10; ++i) {
+             const float a = (90.0f + i * 36.0f) * kDegToRad, r = (i % 2) ? 0.4f : 0.92f;
+             v.push_back({std::cos(a) * r, std::sin(a) * r - 0.04f});
+           }
+           return v;
+         }();
+         return SdPolygon(p, kCorners) - 0.03f;
        }},
       {"bolt",
        [](Vec2 p) {

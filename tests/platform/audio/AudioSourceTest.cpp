@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -58,6 +62,33 @@ TEST_F(AudioSourceTest, EveryRecipeMakesAnAudibleUnclippedClip) {
     EXPECT_GT(aPeak, 0.2f) << n;
     EXPECT_LE(aPeak, 1.0f) << n;
   }
+}
+
+// With a sound device a clip is made once, in the device's format, from the same samples the
+// synthesiser gives every time (the dummy device takes 16-bit stereo at the clips' own rate, so the
+// copy is the samples themselves); nothing but that copy is kept.
+TEST_F(AudioSourceTest, ADeviceGetsEachClipsSamplesAndOnlyItsCopyIsKept) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioSystem::Instance().Start(true);
+  ASSERT_TRUE(AudioSystem::Instance().HasDevice());
+  AudioSource& s = MakeSource("SFX");
+  Build();
+  for (const char* aName : {"ButtonClick", "Cheer", "BGMusic"}) {
+    SCOPED_TRACE(aName);
+    const AudioClipPtr c = AudioClip::Find(aName);
+    const std::vector<float> aSamples = c->Samples();
+    EXPECT_EQ(c->Samples(), aSamples);  // made alike each time
+    s.SetClip(c);
+    s.Play();  // made now unless the background was first
+    std::vector<uint8_t> aExpected(aSamples.size() * sizeof(int16_t));
+    for (std::size_t i = 0; i < aSamples.size(); ++i) {
+      const auto v = static_cast<int16_t>(std::clamp(aSamples[i], -1.0f, 1.0f) * 32767.0f);
+      std::memcpy(&aExpected[i * sizeof(int16_t)], &v, sizeof v);
+    }
+    EXPECT_TRUE(c->DeviceBytes() == aExpected);
+    EXPECT_EQ(c->DeviceBytes().capacity(), aExpected.size());
+  }
+  AudioSystem::Instance().Shutdown();
 }
 
 }  // namespace vx::test

@@ -178,6 +178,25 @@ TEST_F(SceneLoaderTest, TemplateCopyAtRunTimeAwakesAfterItsFieldsAreSet) {
   EXPECT_EQ(aCopied->mTarget.Get(), s.Find("/Managers")->GetComponent<Target>());
 }
 
+// A template that only scene files name is read again by the next load (its parsed tree is not
+// kept between loads); one instantiated by name while playing stays parsed for later copies.
+TEST_F(SceneLoaderTest, TemplatesNamedOnlyByScenesAreReadAgainAndInstantiatedOnesKept) {
+  const char* kOneDot = R"({ "objects": [ { "name": "Dot1", "template": "templates/Dot.json" } ] })";
+  Write("templates/Dot.json", R"({ "name": "Dot", "layer": 8 })");
+  auto aFirst = SceneLoader::LoadText(kOneDot, "one.json");
+  EXPECT_EQ(aFirst->Find("/Dot1")->Layer(), 8);
+  Write("templates/Dot.json", R"({ "name": "Dot", "layer": 9 })");
+  auto aSecond = SceneLoader::LoadText(kOneDot, "one.json");
+  EXPECT_EQ(aSecond->Find("/Dot1")->Layer(), 9);
+
+  Write("templates/Spark.json", R"({ "name": "Spark", "layer": 3 })");
+  EXPECT_EQ(SceneLoader::Instantiate("templates/Spark.json", *aSecond, nullptr).Layer(), 3);
+  Write("templates/Spark.json", R"({ "name": "Spark", "layer": 4 })");
+  auto aThird = SceneLoader::LoadText(R"({ "objects": [ { "name": "S", "template": "templates/Spark.json" } ] })", "s.json");
+  EXPECT_EQ(aThird->Find("/S")->Layer(), 3);
+  EXPECT_EQ(SceneLoader::Instantiate("templates/Spark.json", *aThird, nullptr).Layer(), 3);
+}
+
 // Each row: a file's text, and what the message must name (file, object path and field).
 struct BadFile {
   const char* mWhat;
