@@ -46,7 +46,6 @@ class PairFilter : public btOverlapFilterCallback {
 
 constexpr int kManifoldPool = 512;
 constexpr int kAlgorithmPool = 512;
-constexpr float kBoundsLead = 0.5f;
 
 bool IsUnder(const SceneObject& pObject, const SceneObject* pRoot) {
   for (const SceneObject* o = &pObject; o; o = o->Parent())
@@ -69,10 +68,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& pWorld) : mWorld(pWorld), mScene(pWorld.G
   mConfig = std::make_unique<btDefaultCollisionConfiguration>(aPools);
   mDispatcher = std::make_unique<btCollisionDispatcher>(mConfig.get());
   mBroadphase = std::make_unique<btDbvtBroadphase>();
-  // Each moving object's box in the pair tree reaches half its size ahead along its motion, so a
-  // walking player or a rolling ball refits the tree (and searches it for new pairs) every few
-  // steps instead of on every one. Only which pairs are looked at changes, never which touch.
-  mBroadphase->setVelocityPrediction(kBoundsLead);
+  // Only which pairs are looked at changes, never which touch.
+  mBroadphase->setVelocityPrediction(PhysicsWorld::kBoundsLead);
   mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
   mDynamics = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfig.get());
   mFilter = std::make_unique<PairFilter>();

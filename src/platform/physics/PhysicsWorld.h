@@ -25,6 +25,9 @@ class PhysicsWorld : public SceneExtension {
   static constexpr uint32_t LayerMask(int pLayer) { return 1u << (pLayer & 31); }
   /// Casts longer than this are cut to it (single-precision fractions lose accuracy beyond it).
   static constexpr float kMaxCastDistance = 1000.0f;
+  /// How far a moving object's box in the pair tree reaches ahead along its motion, as a fraction
+  /// of its size: the tree is refitted (and searched for new pairs) every few steps, not every one.
+  static constexpr float kBoundsLead = 0.5f;
 
   explicit PhysicsWorld(Scene& pScene);
   PhysicsWorld(const PhysicsWorld&) = delete;
