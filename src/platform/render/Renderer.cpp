@@ -181,6 +181,7 @@ void Renderer::Render(Scene& pScene) {
 void Renderer::DrawFrame(Scene& pScene) {
   if (!mReady) return;
   mStats = {};
+  mDrawn.clear();
   const int w = Screen::Width(), h = Screen::Height();
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -357,6 +358,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     ++mStats.mDrawCalls;
     mStats.mMeshInstances += aCount;
     mStats.mTriangles += aMesh.IndexCount() / 3 * aCount;
+    mDrawn.push_back({&aMesh, aCount});
     aBegin = aEnd;
   }
   glBindVertexArray(0);
@@ -536,6 +538,18 @@ void Renderer::DrawOverlay() {
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+}
+
+std::vector<Renderer::MeshTally> Renderer::TrianglesByMesh() const {
+  std::vector<MeshTally> aOut;
+  for (const DrawnBatch& b : mDrawn) {
+    auto it = std::find_if(aOut.begin(), aOut.end(), [&](const MeshTally& t) { return t.mMesh == b.mMesh->Name(); });
+    if (it == aOut.end()) it = aOut.insert(aOut.end(), MeshTally{b.mMesh->Name(), 0, 0});
+    it->mInstances += b.mInstances;
+    it->mTriangles += b.mMesh->IndexCount() / 3 * b.mInstances;
+  }
+  std::stable_sort(aOut.begin(), aOut.end(), [](const MeshTally& a, const MeshTally& b) { return a.mTriangles > b.mTriangles; });
+  return aOut;
 }
 
 void Renderer::Finish() {

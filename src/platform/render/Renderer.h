@@ -23,6 +23,12 @@ class Renderer : public FrameSystem {
     int mMeshInstances = 0;
     int mCameras = 0;
   };
+  /// What one mesh cost in the last frame, over every camera and pass.
+  struct MeshTally {
+    std::string mMesh;
+    int mInstances = 0;
+    int mTriangles = 0;
+  };
 
   static Renderer& Instance();
 
@@ -47,6 +53,8 @@ class Renderer : public FrameSystem {
   void RemoveOverlay(OverlayPainter& pPainter);
   /// Counts of the last drawn frame.
   const Stats& LastFrame() const { return mStats; }
+  /// The last frame's mesh triangles by mesh name, most first (where a frame's triangles come from).
+  std::vector<MeshTally> TrianglesByMesh() const;
   /// Distance fog toward the background colour: world units at which it reaches about 63%.
   void SetFogDistance(float pDistance) { mFogDistance = pDistance; }
 
@@ -89,6 +97,11 @@ class Renderer : public FrameSystem {
   std::vector<Item> mItems;
   std::vector<InstanceData> mInstances;
   std::vector<InstanceData> mRun;
+  struct DrawnBatch {
+    const class Mesh* mMesh;
+    int mInstances;
+  };
+  std::vector<DrawnBatch> mDrawn;  // this frame's mesh batches, for TrianglesByMesh
   std::vector<QuadVertex> mQuads, mAdditiveQuads;
   std::vector<uint32_t> mQuadIndices;
   struct Gl;
