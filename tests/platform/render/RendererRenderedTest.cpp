@@ -77,4 +77,22 @@ TEST_F(RendererRendered, SharedMaterialsDrawInOneInstancedCall) {
   EXPECT_EQ(Renderer::Instance().LastFrame().mMeshInstances, 6);
 }
 
+TEST_F(RendererRendered, TrianglesAreCountedByMeshMostFirst) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  for (int i = 0; i < 3; ++i) AddMesh("box", "Wall", {1, 1, 1, 1}, {-3.0f + 3.0f * i, 0, 0});
+  AddMesh("box", "Trim", {1, 0, 0, 1}, {0, 2, 0});  // another material: another batch, the same mesh
+  AddMesh("sphere:8:6", "Ball", {1, 1, 0, 1}, {0, -2, 0});
+  AddMesh("sphere:8:6", "Ball", {1, 1, 0, 1}, {0, 0, -30});  // behind the camera: not drawn, not counted
+  Draw();
+  const std::vector<Renderer::MeshTally> t = Renderer::Instance().TrianglesByMesh();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].mMesh, "sphere:8:6");
+  EXPECT_EQ(t[0].mInstances, 1);
+  EXPECT_EQ(t[0].mTriangles, 96);
+  EXPECT_EQ(t[1].mMesh, "box");
+  EXPECT_EQ(t[1].mInstances, 4);
+  EXPECT_EQ(t[1].mTriangles, 48);
+  EXPECT_EQ(Renderer::Instance().LastFrame().mTriangles, 96 + 48);
+}
+
 }  // namespace vx::test
