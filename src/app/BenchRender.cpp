@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -45,9 +46,16 @@ constexpr double kSecondsIntoMatch = 5.0;
 
 struct SceneFrames {
   double mMedianUs = 0, mP99Us = 0;
+  double mCpuMedianUs = 0;  // CPU time of the whole process (the driver's threads too): steadier on a busy machine
   int mMaxDraws = 0;
   Renderer::Stats mLast;
 };
+
+double ProcessCpuUs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 /// Times pFrames frames of the active scene, each waited on until GL has finished, after a warm-up.
 SceneFrames TimeFrames(int pFrames) {
@@ -56,18 +64,22 @@ SceneFrames TimeFrames(int pFrames) {
   for (int i = 0; i < 30; ++i) aEngine.RunFrame(1.0f / 60.0f);  // warm up
   // As fast as it goes: the frame time is what is measured (a scene may have set a rate of its own).
   Screen::SetTargetFrameRate(0);
-  std::vector<double> aSamples;
+  std::vector<double> aSamples, aCpu;
   aSamples.reserve(static_cast<std::size_t>(pFrames));
+  aCpu.reserve(static_cast<std::size_t>(pFrames));
   SceneFrames aOut;
   for (int i = 0; i < pFrames; ++i) {
     const auto aStart = Clock::now();
+    const double aCpuStart = ProcessCpuUs();
     aEngine.RunFrame(1.0f / 60.0f);
     aRenderer.Finish();
     aSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - aStart).count());
+    aCpu.push_back(ProcessCpuUs() - aCpuStart);
     aOut.mMaxDraws = std::max(aOut.mMaxDraws, aRenderer.LastFrame().mDrawCalls);
   }
   aOut.mMedianUs = BenchCommand::Median(aSamples);
   aOut.mP99Us = BenchCommand::Percentile(aSamples, 0.99);
+  aOut.mCpuMedianUs = BenchCommand::Median(aCpu);
   aOut.mLast = aRenderer.LastFrame();
   return aOut;
 }
@@ -97,8 +109,9 @@ void Stop() {
 }
 
 void PrintFrames(const char* pName, const SceneFrames& f, int pFrames) {
-  fmt::print("{} draw_calls={} max_draw_calls={} triangles={} mesh_instances={} frames={} median_us={:.0f}\n", pName,
-             f.mLast.mDrawCalls, f.mMaxDraws, f.mLast.mTriangles, f.mLast.mMeshInstances, pFrames, f.mMedianUs);
+  fmt::print("{} draw_calls={} max_draw_calls={} triangles={} mesh_instances={} frames={} median_us={:.0f} cpu_median_us={:.0f}\n",
+             pName, f.mLast.mDrawCalls, f.mMaxDraws, f.mLast.mTriangles, f.mLast.mMeshInstances, pFrames, f.mMedianUs,
+             f.mCpuMedianUs);
 }
 
 int RunRenderBench(const BenchOptions& pOptions, BenchReport& pReport) {
@@ -185,8 +198,10 @@ int RunRenderPlayBench(const BenchOptions& pOptions, BenchReport& pReport) {
     fmt::print(" {}={}x{}", aByMesh[i].mMesh.empty() ? "(unnamed)" : aByMesh[i].mMesh, aByMesh[i].mInstances,
                aByMesh[i].mInstances ? aByMesh[i].mTriangles / aByMesh[i].mInstances : 0);
   fmt::print("\nrender-play: a match: median {:.0f} us a frame, {} triangles; the menu: median {:.0f} us; "
-             "the demo court: median {:.0f} us; goal at most the demo's frame, {:.0f} us, {} triangles\n",
-             aMatch.mMedianUs, aMatch.mLast.mTriangles, aMenu.mMedianUs, aDemo.mMedianUs, kBudgetUs, kTrianglesGoal);
+             "the demo court: median {:.0f} us; CPU time a match frame over a demo frame: {:.3f}; "
+             "goal at most the demo's frame, {:.0f} us, {} triangles\n",
+             aMatch.mMedianUs, aMatch.mLast.mTriangles, aMenu.mMedianUs, aDemo.mMedianUs,
+             aDemo.mCpuMedianUs > 0 ? aMatch.mCpuMedianUs / aDemo.mCpuMedianUs : 0, kBudgetUs, kTrianglesGoal);
   pReport.mMedianUs = aMatch.mMedianUs;
   pReport.mP99Us = aMatch.mP99Us;
   pReport.mRatio = aDemo.mMedianUs > 0 ? aMatch.mMedianUs / aDemo.mMedianUs : 0;
