@@ -25,14 +25,41 @@
 
 namespace vx {
 
+namespace {
+
+// A vertex buffer that keeps its storage from frame to frame and takes each upload of a frame
+// after the last, so no draw of the frame reads a range a later upload writes: drivers that
+// draw later than the call (phones, browsers) need neither a copy nor a wait. Once warm the
+// storage holds a whole frame and is never re-specified.
+struct StreamBuffer {
+  unsigned mId = 0;
+  std::size_t mCapacity = 0;
+  std::size_t mUsed = 0;  // this frame's bytes so far
+
+  /// Uploads pBytes after this frame's earlier ones; returns their offset in the buffer (bound).
+  std::size_t Append(const void* pData, std::size_t pBytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, mId);
+    const std::size_t aAt = (mUsed + 15) / 16 * 16;
+    if (aAt + pBytes > mCapacity) {
+      // Fresh storage: draws already made keep reading the old one.
+      mCapacity = std::max(std::max<std::size_t>(aAt + pBytes, 4096), mCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(aAt), static_cast<GLsizeiptr>(pBytes), pData);
+    mUsed = aAt + pBytes;
+    return aAt;
+  }
+};
+
+}  // namespace
+
 struct Renderer::Gl {
   Shader mMesh, mQuad, mText, mScreen, mScreenText;
-  unsigned mInstanceBuffer = 0;
-  std::size_t mInstanceCapacity = 0;
-  unsigned mQuadVao = 0, mQuadVbo = 0;
-  std::size_t mQuadCapacity = 0;
-  unsigned mScreenVao = 0, mScreenVbo = 0;
-  std::size_t mScreenCapacity = 0;
+  StreamBuffer mInstances;
+  unsigned mQuadVao = 0;
+  StreamBuffer mQuads;
+  unsigned mScreenVao = 0;
+  StreamBuffer mScreenVertices;
   unsigned mPatternIbo = 0;
   std::size_t mPatternQuads = 0;
   TexturePtr mSoft;
@@ -61,17 +88,6 @@ void EnsurePattern(unsigned& pIbo, std::size_t& pQuads, std::size_t pNeeded) {
   pQuads = n;
 }
 
-// Uploads pBytes into a stream buffer, growing it when needed. The buffer keeps its storage from
-// frame to frame (no orphaning, which makes some drivers hold a fresh copy per frame in flight).
-void Upload(unsigned pBuffer, std::size_t& pCapacity, const void* pData, std::size_t pBytes) {
-  glBindBuffer(GL_ARRAY_BUFFER, pBuffer);
-  if (pBytes > pCapacity) {
-    pCapacity = std::max(pBytes, pCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pBytes), pData);
-}
-
 Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
@@ -91,46 +107,24 @@ bool Renderer::Initialise() {
       !g.mScreen.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment) ||
       !g.mScreenText.Build("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment))
     return false;
-  glGenBuffers(1, &g.mInstanceBuffer);
-  g.mInstanceCapacity = 0;
+  glGenBuffers(1, &g.mInstances.mId);
+  glGenBuffers(1, &g.mQuads.mId);
+  glGenBuffers(1, &g.mScreenVertices.mId);
+  EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
 
   glGenVertexArrays(1, &g.mQuadVao);
   glBindVertexArray(g.mQuadVao);
-  glGenBuffers(1, &g.mQuadVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.mQuadVbo);
-  g.mQuadCapacity = 0;
-  EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  const GLsizei aQuadStride = sizeof(QuadVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, mColor)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, mThreshold)));
+  glBindBuffer(GL_ARRAY_BUFFER, g.mQuads.mId);
+  for (int k = 0; k < 4; ++k) glEnableVertexAttribArray(k);
+  PointQuadAttributes(0);
 
   glGenVertexArrays(1, &g.mScreenVao);
   glBindVertexArray(g.mScreenVao);
-  glGenBuffers(1, &g.mScreenVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.mScreenVbo);
-  g.mScreenCapacity = 0;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  using V = Draw2D::Vertex;
-  const GLsizei aStride = sizeof(V);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aStride, reinterpret_cast<void*>(offsetof(V, mColor)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, lx)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, hw)));
-  glEnableVertexAttribArray(5);
-  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, mMode)));
+  glBindBuffer(GL_ARRAY_BUFFER, g.mScreenVertices.mId);
+  for (int k = 0; k < 6; ++k) glEnableVertexAttribArray(k);
+  PointScreenAttributes(0);
   glBindVertexArray(0);
   g.mSoft = Texture::Get("soft");
   mReady = true;
@@ -141,9 +135,7 @@ void Renderer::Shutdown() {
   if (!mGl) return;
   if (mReady) {
     if (mGl->mFence) glDeleteSync(static_cast<GLsync>(mGl->mFence));
-    glDeleteBuffers(1, &mGl->mInstanceBuffer);
-    glDeleteBuffers(1, &mGl->mQuadVbo);
-    glDeleteBuffers(1, &mGl->mScreenVbo);
+    for (unsigned aBuffer : {mGl->mInstances.mId, mGl->mQuads.mId, mGl->mScreenVertices.mId}) glDeleteBuffers(1, &aBuffer);
     glDeleteBuffers(1, &mGl->mPatternIbo);
     glDeleteVertexArrays(1, &mGl->mQuadVao);
     glDeleteVertexArrays(1, &mGl->mScreenVao);
@@ -153,6 +145,27 @@ void Renderer::Shutdown() {
   Texture::ReleaseAllGpu();
   Mesh::ReleaseAllGpu();
   mReady = false;
+}
+
+void Renderer::PointQuadAttributes(std::size_t pBase) {
+  const GLsizei aStride = sizeof(QuadVertex);
+  auto aAt = [pBase](std::size_t pField) { return reinterpret_cast<void*>(pBase + pField); };
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(QuadVertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(QuadVertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aStride, aAt(offsetof(QuadVertex, mColor)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(QuadVertex, mThreshold)));
+}
+
+void Renderer::PointScreenAttributes(std::size_t pBase) {
+  using V = Draw2D::Vertex;
+  const GLsizei aStride = sizeof(V);
+  auto aAt = [pBase](std::size_t pField) { return reinterpret_cast<void*>(pBase + pField); };
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aStride, aAt(offsetof(V, mColor)));
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, lx)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, hw)));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, mMode)));
 }
 
 void Renderer::AddOverlay(OverlayPainter& p) {
@@ -182,6 +195,8 @@ void Renderer::DrawFrame(Scene& pScene) {
   if (!mReady) return;
   mStats = {};
   mDrawn.clear();
+  // The previous frame is done (Render waits on its fence): its ranges may be written again.
+  mGl->mInstances.mUsed = mGl->mQuads.mUsed = mGl->mScreenVertices.mUsed = 0;
   const int w = Screen::Width(), h = Screen::Height();
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -317,10 +332,10 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   }
   mRun.clear();
   for (const Item& it : mItems) mRun.push_back(mInstances[it.mInstance]);
-  Upload(g.mInstanceBuffer, g.mInstanceCapacity, mRun.data(), mRun.size() * sizeof(InstanceData));
+  const std::size_t aRunAt = g.mInstances.Append(mRun.data(), mRun.size() * sizeof(InstanceData));
 
-  Shader& s = g.mMesh;
   static Material aDefault("default");
+  const Material* aCurrent = nullptr;
   std::size_t aBegin = 0;
   while (aBegin < mItems.size()) {
     std::size_t aEnd = aBegin + 1;
@@ -329,21 +344,13 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
       ++aEnd;
     Mesh& aMesh = *mItems[aBegin].mMesh;
     Material& aMaterial = mItems[aBegin].mMaterial ? *mItems[aBegin].mMaterial : aDefault;
-    s.Set("uColor", aMaterial.mColor);
-    s.Set("uLit", aMaterial.mLit ? 1 : 0);
-    s.Set("uWorldUv", aMaterial.mWorldUv ? 1 : 0);
-    s.Set("uGloss", aMaterial.mGloss);
-    s.Set("uRim", aMaterial.mRim);
-    s.Set("uEmission", ToVec(aMaterial.mEmission) * aMaterial.mEmission.a);
-    s.Set("uUvTransform", Color{aMaterial.mTiling.x, aMaterial.mTiling.y, aMaterial.mOffset.x, aMaterial.mOffset.y});
-    (aMaterial.mTexture ? aMaterial.mTexture : Texture::White())->Bind(0);
-    if (aMaterial.mDoubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
-    if (pTransparent) glBlendFunc(GL_SRC_ALPHA, aMaterial.mAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    // Batches come sorted by material: its state is set once for all the meshes drawn with it.
+    if (&aMaterial != aCurrent) SetMaterial(aMaterial, pTransparent);
+    aCurrent = &aMaterial;
 
     glBindVertexArray(aMesh.VertexArray());
-    glBindBuffer(GL_ARRAY_BUFFER, g.mInstanceBuffer);
-    const std::size_t aBase = aBegin * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.mId);
+    const std::size_t aBase = aRunAt + aBegin * sizeof(InstanceData);
     for (int k = 0; k < 4; ++k) {
       glEnableVertexAttribArray(3 + k);
       glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
@@ -364,6 +371,21 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   if (pTransparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::SetMaterial(const Material& pMaterial, bool pTransparent) {
+  Shader& s = mGl->mMesh;
+  s.Set("uColor", pMaterial.mColor);
+  s.Set("uLit", pMaterial.mLit ? 1 : 0);
+  s.Set("uWorldUv", pMaterial.mWorldUv ? 1 : 0);
+  s.Set("uGloss", pMaterial.mGloss);
+  s.Set("uRim", pMaterial.mRim);
+  s.Set("uEmission", ToVec(pMaterial.mEmission) * pMaterial.mEmission.a);
+  s.Set("uUvTransform", Color{pMaterial.mTiling.x, pMaterial.mTiling.y, pMaterial.mOffset.x, pMaterial.mOffset.y});
+  (pMaterial.mTexture ? pMaterial.mTexture : Texture::White())->Bind(0);
+  if (pMaterial.mDoubleSided) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
+  if (pTransparent) glBlendFunc(GL_SRC_ALPHA, pMaterial.mAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void Renderer::PushQuad(std::vector<QuadVertex>& pOut, const Vec3 c[4], const float uv[4], uint32_t pColor, float pThreshold) {
@@ -478,7 +500,7 @@ void Renderer::DrawQuads(const std::vector<QuadVertex>& pQuads, Texture* pTextur
   glBindVertexArray(g.mQuadVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, pQuads.size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  Upload(g.mQuadVbo, g.mQuadCapacity, pQuads.data(), pQuads.size() * sizeof(QuadVertex));
+  PointQuadAttributes(g.mQuads.Append(pQuads.data(), pQuads.size() * sizeof(QuadVertex)));
   pTexture->Bind(0);
   if (pDepthTest) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
@@ -511,7 +533,7 @@ void Renderer::DrawOverlay() {
   glBindVertexArray(g.mScreenVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, mOverlay.Vertices().size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  Upload(g.mScreenVbo, g.mScreenCapacity, mOverlay.Vertices().data(), mOverlay.Vertices().size() * sizeof(Draw2D::Vertex));
+  PointScreenAttributes(g.mScreenVertices.Append(mOverlay.Vertices().data(), mOverlay.Vertices().size() * sizeof(Draw2D::Vertex)));
   for (const Draw2D::Batch& b : mOverlay.Batches()) {
     if (b.mIndexCount == 0) continue;
     if (b.mClipped) {

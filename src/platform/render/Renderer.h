@@ -80,11 +80,16 @@ class Renderer : public FrameSystem {
 
   void DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst);
   void DrawMeshes(const Camera& pCamera, bool pTransparent);
+  /// The mesh program's uniforms, texture, culling and blending for one material.
+  void SetMaterial(const class Material& pMaterial, bool pTransparent);
   void DrawQuads(const std::vector<QuadVertex>& pQuads, class Texture* pTexture, bool pAdditive, bool pDepthTest);
   void BuildShadows();
   void BuildParticles(const Camera& pCamera);
   void BuildLabels(const Camera& pCamera, bool pOnTop);
   void DrawOverlay();
+  /// Point the bound vertex array's attributes at vertices from byte pBase of the bound buffer.
+  static void PointQuadAttributes(std::size_t pBase);
+  static void PointScreenAttributes(std::size_t pBase);
   void PushQuad(std::vector<QuadVertex>& pOut, const Vec3 pCorners[4], const float pUv[4], uint32_t pColor, float pThreshold);
 
   bool mReady = false;
