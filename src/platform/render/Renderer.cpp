@@ -27,23 +27,31 @@ namespace vx {
 
 namespace {
 
-// A vertex buffer that keeps its storage from frame to frame and takes each upload of a frame
-// after the last, so no draw of the frame reads a range a later upload writes: drivers that
-// draw later than the call (phones, browsers) need neither a copy nor a wait. Once warm the
-// storage holds a whole frame and is never re-specified.
+// Vertex data streamed each frame: two buffers that keep their storage, one per frame in turn
+// (at most one frame is in flight, see Render). Each upload of a frame goes after the last one,
+// so no draw reads a range that a later upload of its frame, or of the next frame, writes: a
+// driver that draws after the call (a phone's, a browser's) needs neither a copy nor a wait.
+// Once warm, each buffer holds a whole frame and is never re-specified.
 struct StreamBuffer {
-  unsigned mId = 0;
-  std::size_t mCapacity = 0;
+  unsigned mIds[2] = {0, 0};
+  std::size_t mCapacities[2] = {0, 0};
+  int mSide = 0;
   std::size_t mUsed = 0;  // this frame's bytes so far
 
-  /// Uploads pBytes after this frame's earlier ones; returns their offset in the buffer (bound).
+  unsigned Id() const { return mIds[mSide]; }
+  void NextFrame() {
+    mSide = 1 - mSide;
+    mUsed = 0;
+  }
+  /// Uploads pBytes after this frame's earlier ones and leaves the buffer bound; returns their offset.
   std::size_t Append(const void* pData, std::size_t pBytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, mId);
+    glBindBuffer(GL_ARRAY_BUFFER, Id());
+    std::size_t& aCapacity = mCapacities[mSide];
     const std::size_t aAt = (mUsed + 15) / 16 * 16;
-    if (aAt + pBytes > mCapacity) {
-      // Fresh storage: draws already made keep reading the old one.
-      mCapacity = std::max(std::max<std::size_t>(aAt + pBytes, 4096), mCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mCapacity), nullptr, GL_DYNAMIC_DRAW);
+    if (aAt + pBytes > aCapacity) {
+      // Fresh storage: the draws already made keep reading the old one.
+      aCapacity = std::max(std::max<std::size_t>(aAt + pBytes, 4096), aCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(aCapacity), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(aAt), static_cast<GLsizeiptr>(pBytes), pData);
     mUsed = aAt + pBytes;
@@ -107,24 +115,18 @@ bool Renderer::Initialise() {
       !g.mScreen.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment) ||
       !g.mScreenText.Build("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment))
     return false;
-  glGenBuffers(1, &g.mInstances.mId);
-  glGenBuffers(1, &g.mQuads.mId);
-  glGenBuffers(1, &g.mScreenVertices.mId);
+  for (StreamBuffer* b : {&g.mInstances, &g.mQuads, &g.mScreenVertices}) glGenBuffers(2, b->mIds);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
 
   glGenVertexArrays(1, &g.mQuadVao);
   glBindVertexArray(g.mQuadVao);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.mQuads.mId);
   for (int k = 0; k < 4; ++k) glEnableVertexAttribArray(k);
-  PointQuadAttributes(0);
 
   glGenVertexArrays(1, &g.mScreenVao);
   glBindVertexArray(g.mScreenVao);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.mScreenVertices.mId);
   for (int k = 0; k < 6; ++k) glEnableVertexAttribArray(k);
-  PointScreenAttributes(0);
   glBindVertexArray(0);
   g.mSoft = Texture::Get("soft");
   mReady = true;
@@ -135,7 +137,7 @@ void Renderer::Shutdown() {
   if (!mGl) return;
   if (mReady) {
     if (mGl->mFence) glDeleteSync(static_cast<GLsync>(mGl->mFence));
-    for (unsigned aBuffer : {mGl->mInstances.mId, mGl->mQuads.mId, mGl->mScreenVertices.mId}) glDeleteBuffers(1, &aBuffer);
+    for (StreamBuffer* b : {&mGl->mInstances, &mGl->mQuads, &mGl->mScreenVertices}) glDeleteBuffers(2, b->mIds);
     glDeleteBuffers(1, &mGl->mPatternIbo);
     glDeleteVertexArrays(1, &mGl->mQuadVao);
     glDeleteVertexArrays(1, &mGl->mScreenVao);
@@ -195,8 +197,7 @@ void Renderer::DrawFrame(Scene& pScene) {
   if (!mReady) return;
   mStats = {};
   mDrawn.clear();
-  // The previous frame is done (Render waits on its fence): its ranges may be written again.
-  mGl->mInstances.mUsed = mGl->mQuads.mUsed = mGl->mScreenVertices.mUsed = 0;
+  for (StreamBuffer* b : {&mGl->mInstances, &mGl->mQuads, &mGl->mScreenVertices}) b->NextFrame();
   const int w = Screen::Width(), h = Screen::Height();
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -349,7 +350,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     aCurrent = &aMaterial;
 
     glBindVertexArray(aMesh.VertexArray());
-    glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.mId);
+    glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.Id());
     const std::size_t aBase = aRunAt + aBegin * sizeof(InstanceData);
     for (int k = 0; k < 4; ++k) {
       glEnableVertexAttribArray(3 + k);
