@@ -149,25 +149,37 @@ void Renderer::Shutdown() {
   mReady = false;
 }
 
+namespace {
+struct Attribute {
+  GLint mSize;
+  GLenum mType;
+  std::size_t mOffset;
+};
+/// Points attributes 0.. at vertices of pStride bytes from byte pBase of the bound buffer (bytes
+/// are colours, read as 0..1).
+template <std::size_t N>
+void PointAttributes(std::size_t pBase, std::size_t pStride, const Attribute (&pAttributes)[N]) {
+  for (std::size_t k = 0; k < N; ++k) {
+    const Attribute& a = pAttributes[k];
+    glVertexAttribPointer(static_cast<GLuint>(k), a.mSize, a.mType, a.mType == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE,
+                          static_cast<GLsizei>(pStride), reinterpret_cast<void*>(pBase + a.mOffset));
+  }
+}
+}  // namespace
+
 void Renderer::PointQuadAttributes(std::size_t pBase) {
-  const GLsizei aStride = sizeof(QuadVertex);
-  auto aAt = [pBase](std::size_t pField) { return reinterpret_cast<void*>(pBase + pField); };
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(QuadVertex, x)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(QuadVertex, u)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aStride, aAt(offsetof(QuadVertex, mColor)));
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(QuadVertex, mThreshold)));
+  using V = QuadVertex;
+  static const Attribute kLayout[] = {{3, GL_FLOAT, offsetof(V, x)}, {2, GL_FLOAT, offsetof(V, u)},
+                                      {4, GL_UNSIGNED_BYTE, offsetof(V, mColor)}, {1, GL_FLOAT, offsetof(V, mThreshold)}};
+  PointAttributes(pBase, sizeof(V), kLayout);
 }
 
 void Renderer::PointScreenAttributes(std::size_t pBase) {
   using V = Draw2D::Vertex;
-  const GLsizei aStride = sizeof(V);
-  auto aAt = [pBase](std::size_t pField) { return reinterpret_cast<void*>(pBase + pField); };
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, x)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, u)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aStride, aAt(offsetof(V, mColor)));
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, lx)));
-  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, hw)));
-  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, aStride, aAt(offsetof(V, mMode)));
+  static const Attribute kLayout[] = {{2, GL_FLOAT, offsetof(V, x)},  {2, GL_FLOAT, offsetof(V, u)},
+                                      {4, GL_UNSIGNED_BYTE, offsetof(V, mColor)}, {2, GL_FLOAT, offsetof(V, lx)},
+                                      {4, GL_FLOAT, offsetof(V, hw)}, {4, GL_FLOAT, offsetof(V, mMode)}};
+  PointAttributes(pBase, sizeof(V), kLayout);
 }
 
 void Renderer::AddOverlay(OverlayPainter& p) {
