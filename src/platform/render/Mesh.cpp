@@ -61,6 +61,10 @@ bool MakeByName(const std::string& pName, Mesh& pOut) {
     const int s = aCount(0, k == "disc" ? 32 : 24, 3);
     if (s < 0) return false;
     pOut = k == "cylinder" ? Mesh::Cylinder(s) : (k == "cone" ? Mesh::Cone(s) : Mesh::Disc(s));
+  } else if (k == "frame" && n.size() == 4) {
+    const bool aInside = -0.5f < n[0] && n[0] < n[2] && n[2] < 0.5f && -0.5f < n[1] && n[1] < n[3] && n[3] < 0.5f;
+    if (!aInside) return false;
+    pOut = Mesh::Frame(n[0], n[1], n[2], n[3]);
   } else if (k == "torus" && (n.empty() || n.size() == 2 || n.size() == 4)) {
     float aRing = 0.5f, aTube = 0.15f;
     if (n.size() >= 2) {
@@ -300,6 +304,26 @@ Mesh Mesh::Plane() {
   return m;
 }
 
+Mesh Mesh::Frame(float pX0, float pZ0, float pX1, float pZ1) {
+  // Four strips around the hole: the two ends take the full width, the sides fill between them.
+  Mesh m;
+  const Vec3 n{0, 1, 0};
+  auto aRect = [&](float x0, float z0, float x1, float z1) {
+    const uint32_t b = static_cast<uint32_t>(m.mVertices.size());
+    // As the plane: u runs with x and v with z, from the plane's corner at (-0.5, -0.5).
+    const Vec2 aCorners[4] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
+    for (const Vec2 c : aCorners) m.AddVertex({c.x, 0, c.y}, n, {c.x + 0.5f, c.y + 0.5f});
+    m.AddTriangle(b, b + 2, b + 1);
+    m.AddTriangle(b, b + 3, b + 2);
+  };
+  aRect(-0.5f, -0.5f, 0.5f, pZ0);
+  aRect(-0.5f, pZ1, 0.5f, 0.5f);
+  aRect(-0.5f, pZ0, pX0, pZ1);
+  aRect(pX1, pZ0, 0.5f, pZ1);
+  m.Finish();
+  return m;
+}
+
 Mesh Mesh::Disc(int pSegments) {
   Mesh m;
   m.AddVertex({0, 0, 0}, {0, 1, 0}, {0.5f, 0.5f});
@@ -346,7 +370,7 @@ void FieldCodec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh
   }
   if (!j.is_string()) c.Fail("expected a mesh name");
   v = Mesh::Get(j.get<std::string>());
-  if (!v) c.Fail("unknown mesh \"" + j.get<std::string>() + "\" (box, sphere, hemisphere, capsule, cylinder, cone, torus, quad, plane, disc)");
+  if (!v) c.Fail("unknown mesh \"" + j.get<std::string>() + "\" (box, sphere, hemisphere, capsule, cylinder, cone, torus, quad, plane, disc, frame)");
 }
 
 }  // namespace vx

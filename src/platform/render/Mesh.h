@@ -23,7 +23,9 @@ class Mesh {
   /// A mesh by name, the same object for the same name: "box", "sphere", "capsule", "cylinder",
   /// "cone", "torus" (ring radius 0.5, tube 0.15; "torus:0.5:0.1" sets both), "quad" (1x1 in the
   /// xy plane, facing -z), "plane" (1x1 in the xz plane, facing +y), "disc" (radius 0.5, facing +y),
-  /// "hemisphere" (the top half of the sphere). nullptr for an unknown name.
+  /// "hemisphere" (the top half of the sphere), "frame:X0:Z0:X1:Z1" (the plane with the rectangle
+  /// from (X0, Z0) to (X1, Z1) cut out, in the plane's own units: ground around a court, drawn
+  /// without shading the pixels the court covers anyway). nullptr for an unknown name.
   /// Segment counts may follow for fewer triangles on small parts: "sphere:12:8" (around, down),
   /// "capsule:12:3", "cylinder:12", "torus:0.5:0.1:24:8".
   static std::shared_ptr<Mesh> Get(const std::string& pName);
@@ -38,6 +40,8 @@ class Mesh {
   static Mesh Quad();
   static Mesh Plane();
   static Mesh Disc(int pSegments = 32);
+  /// The plane without the hole [pX0, pX1] x [pZ0, pZ1] (inside -0.5..0.5), textured as the plane.
+  static Mesh Frame(float pX0, float pZ0, float pX1, float pZ1);
 
   const std::string& Name() const { return mName; }
   const std::vector<Vertex>& Vertices() const { return mVertices; }

@@ -25,14 +25,49 @@
 
 namespace vx {
 
+namespace {
+
+// Vertex data streamed each frame: two buffers that keep their storage, one per frame in turn
+// (at most one frame is in flight, see Render). Each upload of a frame goes after the last one,
+// so no draw reads a range that a later upload of its frame, or of the next frame, writes: a
+// driver that draws after the call (a phone's, a browser's) needs neither a copy nor a wait.
+// Once warm, each buffer holds a whole frame and is never re-specified.
+struct StreamBuffer {
+  unsigned mIds[2] = {0, 0};
+  std::size_t mCapacities[2] = {0, 0};
+  int mSide = 0;
+  std::size_t mUsed = 0;  // this frame's bytes so far
+
+  unsigned Id() const { return mIds[mSide]; }
+  void NextFrame() {
+    mSide = 1 - mSide;
+    mUsed = 0;
+  }
+  /// Uploads pBytes after this frame's earlier ones and leaves the buffer bound; returns their offset.
+  std::size_t Append(const void* pData, std::size_t pBytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, Id());
+    std::size_t& aCapacity = mCapacities[mSide];
+    const std::size_t aAt = (mUsed + 15) / 16 * 16;
+    if (aAt + pBytes > aCapacity) {
+      // Fresh storage: the draws already made keep reading the old one.
+      aCapacity = std::max(std::max<std::size_t>(aAt + pBytes, 4096), aCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(aCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(aAt), static_cast<GLsizeiptr>(pBytes), pData);
+    mUsed = aAt + pBytes;
+    return aAt;
+  }
+};
+
+}  // namespace
+
 struct Renderer::Gl {
   Shader mMesh, mQuad, mText, mScreen, mScreenText;
-  unsigned mInstanceBuffer = 0;
-  std::size_t mInstanceCapacity = 0;
-  unsigned mQuadVao = 0, mQuadVbo = 0;
-  std::size_t mQuadCapacity = 0;
-  unsigned mScreenVao = 0, mScreenVbo = 0;
-  std::size_t mScreenCapacity = 0;
+  StreamBuffer mInstances;
+  unsigned mQuadVao = 0;
+  StreamBuffer mQuads;
+  unsigned mScreenVao = 0;
+  StreamBuffer mScreenVertices;
   unsigned mPatternIbo = 0;
   std::size_t mPatternQuads = 0;
   TexturePtr mSoft;
@@ -61,17 +96,6 @@ void EnsurePattern(unsigned& pIbo, std::size_t& pQuads, std::size_t pNeeded) {
   pQuads = n;
 }
 
-// Uploads pBytes into a stream buffer, growing it when needed. The buffer keeps its storage from
-// frame to frame (no orphaning, which makes some drivers hold a fresh copy per frame in flight).
-void Upload(unsigned pBuffer, std::size_t& pCapacity, const void* pData, std::size_t pBytes) {
-  glBindBuffer(GL_ARRAY_BUFFER, pBuffer);
-  if (pBytes > pCapacity) {
-    pCapacity = std::max(pBytes, pCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pBytes), pData);
-}
-
 Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
@@ -91,46 +115,18 @@ bool Renderer::Initialise() {
       !g.mScreen.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment) ||
       !g.mScreenText.Build("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment))
     return false;
-  glGenBuffers(1, &g.mInstanceBuffer);
-  g.mInstanceCapacity = 0;
+  for (StreamBuffer* b : {&g.mInstances, &g.mQuads, &g.mScreenVertices}) glGenBuffers(2, b->mIds);
+  EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
 
   glGenVertexArrays(1, &g.mQuadVao);
   glBindVertexArray(g.mQuadVao);
-  glGenBuffers(1, &g.mQuadVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.mQuadVbo);
-  g.mQuadCapacity = 0;
-  EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  const GLsizei aQuadStride = sizeof(QuadVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, mColor)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, aQuadStride, reinterpret_cast<void*>(offsetof(QuadVertex, mThreshold)));
+  for (int k = 0; k < 4; ++k) glEnableVertexAttribArray(k);
 
   glGenVertexArrays(1, &g.mScreenVao);
   glBindVertexArray(g.mScreenVao);
-  glGenBuffers(1, &g.mScreenVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.mScreenVbo);
-  g.mScreenCapacity = 0;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  using V = Draw2D::Vertex;
-  const GLsizei aStride = sizeof(V);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, aStride, reinterpret_cast<void*>(offsetof(V, mColor)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, lx)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, hw)));
-  glEnableVertexAttribArray(5);
-  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, aStride, reinterpret_cast<void*>(offsetof(V, mMode)));
+  for (int k = 0; k < 6; ++k) glEnableVertexAttribArray(k);
   glBindVertexArray(0);
   g.mSoft = Texture::Get("soft");
   mReady = true;
@@ -141,9 +137,7 @@ void Renderer::Shutdown() {
   if (!mGl) return;
   if (mReady) {
     if (mGl->mFence) glDeleteSync(static_cast<GLsync>(mGl->mFence));
-    glDeleteBuffers(1, &mGl->mInstanceBuffer);
-    glDeleteBuffers(1, &mGl->mQuadVbo);
-    glDeleteBuffers(1, &mGl->mScreenVbo);
+    for (StreamBuffer* b : {&mGl->mInstances, &mGl->mQuads, &mGl->mScreenVertices}) glDeleteBuffers(2, b->mIds);
     glDeleteBuffers(1, &mGl->mPatternIbo);
     glDeleteVertexArrays(1, &mGl->mQuadVao);
     glDeleteVertexArrays(1, &mGl->mScreenVao);
@@ -153,6 +147,39 @@ void Renderer::Shutdown() {
   Texture::ReleaseAllGpu();
   Mesh::ReleaseAllGpu();
   mReady = false;
+}
+
+namespace {
+struct Attribute {
+  GLint mSize;
+  GLenum mType;
+  std::size_t mOffset;
+};
+/// Points attributes 0.. at vertices of pStride bytes from byte pBase of the bound buffer (bytes
+/// are colours, read as 0..1).
+template <std::size_t N>
+void PointAttributes(std::size_t pBase, std::size_t pStride, const Attribute (&pAttributes)[N]) {
+  for (std::size_t k = 0; k < N; ++k) {
+    const Attribute& a = pAttributes[k];
+    glVertexAttribPointer(static_cast<GLuint>(k), a.mSize, a.mType, a.mType == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE,
+                          static_cast<GLsizei>(pStride), reinterpret_cast<void*>(pBase + a.mOffset));
+  }
+}
+}  // namespace
+
+void Renderer::PointQuadAttributes(std::size_t pBase) {
+  using V = QuadVertex;
+  static const Attribute kLayout[] = {{3, GL_FLOAT, offsetof(V, x)}, {2, GL_FLOAT, offsetof(V, u)},
+                                      {4, GL_UNSIGNED_BYTE, offsetof(V, mColor)}, {1, GL_FLOAT, offsetof(V, mThreshold)}};
+  PointAttributes(pBase, sizeof(V), kLayout);
+}
+
+void Renderer::PointScreenAttributes(std::size_t pBase) {
+  using V = Draw2D::Vertex;
+  static const Attribute kLayout[] = {{2, GL_FLOAT, offsetof(V, x)},  {2, GL_FLOAT, offsetof(V, u)},
+                                      {4, GL_UNSIGNED_BYTE, offsetof(V, mColor)}, {2, GL_FLOAT, offsetof(V, lx)},
+                                      {4, GL_FLOAT, offsetof(V, hw)}, {4, GL_FLOAT, offsetof(V, mMode)}};
+  PointAttributes(pBase, sizeof(V), kLayout);
 }
 
 void Renderer::AddOverlay(OverlayPainter& p) {
@@ -181,6 +208,8 @@ void Renderer::Render(Scene& pScene) {
 void Renderer::DrawFrame(Scene& pScene) {
   if (!mReady) return;
   mStats = {};
+  mDrawn.clear();
+  for (StreamBuffer* b : {&mGl->mInstances, &mGl->mQuads, &mGl->mScreenVertices}) b->NextFrame();
   const int w = Screen::Width(), h = Screen::Height();
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -316,10 +345,10 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   }
   mRun.clear();
   for (const Item& it : mItems) mRun.push_back(mInstances[it.mInstance]);
-  Upload(g.mInstanceBuffer, g.mInstanceCapacity, mRun.data(), mRun.size() * sizeof(InstanceData));
+  const std::size_t aRunAt = g.mInstances.Append(mRun.data(), mRun.size() * sizeof(InstanceData));
 
-  Shader& s = g.mMesh;
   static Material aDefault("default");
+  const Material* aCurrent = nullptr;
   std::size_t aBegin = 0;
   while (aBegin < mItems.size()) {
     std::size_t aEnd = aBegin + 1;
@@ -328,21 +357,13 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
       ++aEnd;
     Mesh& aMesh = *mItems[aBegin].mMesh;
     Material& aMaterial = mItems[aBegin].mMaterial ? *mItems[aBegin].mMaterial : aDefault;
-    s.Set("uColor", aMaterial.mColor);
-    s.Set("uLit", aMaterial.mLit ? 1 : 0);
-    s.Set("uWorldUv", aMaterial.mWorldUv ? 1 : 0);
-    s.Set("uGloss", aMaterial.mGloss);
-    s.Set("uRim", aMaterial.mRim);
-    s.Set("uEmission", ToVec(aMaterial.mEmission) * aMaterial.mEmission.a);
-    s.Set("uUvTransform", Color{aMaterial.mTiling.x, aMaterial.mTiling.y, aMaterial.mOffset.x, aMaterial.mOffset.y});
-    (aMaterial.mTexture ? aMaterial.mTexture : Texture::White())->Bind(0);
-    if (aMaterial.mDoubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
-    if (pTransparent) glBlendFunc(GL_SRC_ALPHA, aMaterial.mAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    // Batches come sorted by material: its state is set once for all the meshes drawn with it.
+    if (&aMaterial != aCurrent) SetMaterial(aMaterial, pTransparent);
+    aCurrent = &aMaterial;
 
     glBindVertexArray(aMesh.VertexArray());
-    glBindBuffer(GL_ARRAY_BUFFER, g.mInstanceBuffer);
-    const std::size_t aBase = aBegin * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.Id());
+    const std::size_t aBase = aRunAt + aBegin * sizeof(InstanceData);
     for (int k = 0; k < 4; ++k) {
       glEnableVertexAttribArray(3 + k);
       glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
@@ -357,11 +378,27 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     ++mStats.mDrawCalls;
     mStats.mMeshInstances += aCount;
     mStats.mTriangles += aMesh.IndexCount() / 3 * aCount;
+    mDrawn.push_back({&aMesh, aCount});
     aBegin = aEnd;
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   if (pTransparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::SetMaterial(const Material& pMaterial, bool pTransparent) {
+  Shader& s = mGl->mMesh;
+  s.Set("uColor", pMaterial.mColor);
+  s.Set("uLit", pMaterial.mLit ? 1 : 0);
+  s.Set("uWorldUv", pMaterial.mWorldUv ? 1 : 0);
+  s.Set("uGloss", pMaterial.mGloss);
+  s.Set("uRim", pMaterial.mRim);
+  s.Set("uEmission", ToVec(pMaterial.mEmission) * pMaterial.mEmission.a);
+  s.Set("uUvTransform", Color{pMaterial.mTiling.x, pMaterial.mTiling.y, pMaterial.mOffset.x, pMaterial.mOffset.y});
+  (pMaterial.mTexture ? pMaterial.mTexture : Texture::White())->Bind(0);
+  if (pMaterial.mDoubleSided) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
+  if (pTransparent) glBlendFunc(GL_SRC_ALPHA, pMaterial.mAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void Renderer::PushQuad(std::vector<QuadVertex>& pOut, const Vec3 c[4], const float uv[4], uint32_t pColor, float pThreshold) {
@@ -476,7 +513,7 @@ void Renderer::DrawQuads(const std::vector<QuadVertex>& pQuads, Texture* pTextur
   glBindVertexArray(g.mQuadVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, pQuads.size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  Upload(g.mQuadVbo, g.mQuadCapacity, pQuads.data(), pQuads.size() * sizeof(QuadVertex));
+  PointQuadAttributes(g.mQuads.Append(pQuads.data(), pQuads.size() * sizeof(QuadVertex)));
   pTexture->Bind(0);
   if (pDepthTest) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
@@ -509,7 +546,7 @@ void Renderer::DrawOverlay() {
   glBindVertexArray(g.mScreenVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, mOverlay.Vertices().size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  Upload(g.mScreenVbo, g.mScreenCapacity, mOverlay.Vertices().data(), mOverlay.Vertices().size() * sizeof(Draw2D::Vertex));
+  PointScreenAttributes(g.mScreenVertices.Append(mOverlay.Vertices().data(), mOverlay.Vertices().size() * sizeof(Draw2D::Vertex)));
   for (const Draw2D::Batch& b : mOverlay.Batches()) {
     if (b.mIndexCount == 0) continue;
     if (b.mClipped) {
@@ -536,6 +573,18 @@ void Renderer::DrawOverlay() {
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+}
+
+std::vector<Renderer::MeshTally> Renderer::TrianglesByMesh() const {
+  std::vector<MeshTally> aOut;
+  for (const DrawnBatch& b : mDrawn) {
+    auto it = std::find_if(aOut.begin(), aOut.end(), [&](const MeshTally& t) { return t.mMesh == b.mMesh->Name(); });
+    if (it == aOut.end()) it = aOut.insert(aOut.end(), MeshTally{b.mMesh->Name(), 0, 0});
+    it->mInstances += b.mInstances;
+    it->mTriangles += b.mMesh->IndexCount() / 3 * b.mInstances;
+  }
+  std::stable_sort(aOut.begin(), aOut.end(), [](const MeshTally& a, const MeshTally& b) { return a.mTriangles > b.mTriangles; });
+  return aOut;
 }
 
 void Renderer::Finish() {

@@ -23,6 +23,12 @@ class Renderer : public FrameSystem {
     int mMeshInstances = 0;
     int mCameras = 0;
   };
+  /// What one mesh cost in the last frame, over every camera and pass.
+  struct MeshTally {
+    std::string mMesh;
+    int mInstances = 0;
+    int mTriangles = 0;
+  };
 
   static Renderer& Instance();
 
@@ -47,6 +53,8 @@ class Renderer : public FrameSystem {
   void RemoveOverlay(OverlayPainter& pPainter);
   /// Counts of the last drawn frame.
   const Stats& LastFrame() const { return mStats; }
+  /// The last frame's mesh triangles by mesh name, most first (where a frame's triangles come from).
+  std::vector<MeshTally> TrianglesByMesh() const;
   /// Distance fog toward the background colour: world units at which it reaches about 63%.
   void SetFogDistance(float pDistance) { mFogDistance = pDistance; }
 
@@ -72,11 +80,16 @@ class Renderer : public FrameSystem {
 
   void DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst);
   void DrawMeshes(const Camera& pCamera, bool pTransparent);
+  /// The mesh program's uniforms, texture, culling and blending for one material.
+  void SetMaterial(const class Material& pMaterial, bool pTransparent);
   void DrawQuads(const std::vector<QuadVertex>& pQuads, class Texture* pTexture, bool pAdditive, bool pDepthTest);
   void BuildShadows();
   void BuildParticles(const Camera& pCamera);
   void BuildLabels(const Camera& pCamera, bool pOnTop);
   void DrawOverlay();
+  /// Point the bound vertex array's attributes at vertices from byte pBase of the bound buffer.
+  static void PointQuadAttributes(std::size_t pBase);
+  static void PointScreenAttributes(std::size_t pBase);
   void PushQuad(std::vector<QuadVertex>& pOut, const Vec3 pCorners[4], const float pUv[4], uint32_t pColor, float pThreshold);
 
   bool mReady = false;
@@ -89,6 +102,11 @@ class Renderer : public FrameSystem {
   std::vector<Item> mItems;
   std::vector<InstanceData> mInstances;
   std::vector<InstanceData> mRun;
+  struct DrawnBatch {
+    const class Mesh* mMesh;
+    int mInstances;
+  };
+  std::vector<DrawnBatch> mDrawn;  // this frame's mesh batches, for TrianglesByMesh
   std::vector<QuadVertex> mQuads, mAdditiveQuads;
   std::vector<uint32_t> mQuadIndices;
   struct Gl;

@@ -77,4 +77,45 @@ TEST_F(RendererRendered, SharedMaterialsDrawInOneInstancedCall) {
   EXPECT_EQ(Renderer::Instance().LastFrame().mMeshInstances, 6);
 }
 
+TEST_F(RendererRendered, TrianglesAreCountedByMeshMostFirst) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  for (int i = 0; i < 3; ++i) AddMesh("box", "Wall", {1, 1, 1, 1}, {-3.0f + 3.0f * i, 0, 0});
+  AddMesh("box", "Trim", {1, 0, 0, 1}, {0, 2, 0});  // another material: another batch, the same mesh
+  AddMesh("sphere:8:6", "Ball", {1, 1, 0, 1}, {0, -2, 0});
+  AddMesh("sphere:8:6", "Ball", {1, 1, 0, 1}, {0, 0, -30});  // behind the camera: not drawn, not counted
+  Draw();
+  const std::vector<Renderer::MeshTally> t = Renderer::Instance().TrianglesByMesh();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].mMesh, "sphere:8:6");
+  EXPECT_EQ(t[0].mInstances, 1);
+  EXPECT_EQ(t[0].mTriangles, 96);
+  EXPECT_EQ(t[1].mMesh, "box");
+  EXPECT_EQ(t[1].mInstances, 4);
+  EXPECT_EQ(t[1].mTriangles, 48);
+  EXPECT_EQ(Renderer::Instance().LastFrame().mTriangles, 96 + 48);
+}
+
+TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
+  // Two cameras side by side, each seeing one box: the second camera's meshes, shadows and
+  // see-through things follow the first's in the frame's buffers and must still be its own.
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  Camera& aLeft = AddCamera({0, 0, -5}, {0, 0, 0});
+  aLeft.mViewportSize = {0.5f, 1};
+  Camera& aRight = AddCamera({100, 0, -5}, {0, 0, 0});
+  aRight.mViewport = {0.5f, 0};
+  aRight.mViewportSize = {0.5f, 1};
+  aRight.mDepth = 1;
+  AddMesh("box", "Red", {1, 0, 0, 1}, {0, 0, 0});
+  AddMesh("box", "Blue", {0, 0, 1, 1}, {100, 0, 0});
+  MeshRenderer& aGlass = AddMesh("quad", "Glass", {0, 1, 0, 0.5f}, {100, 1.2f, -1});
+  aGlass.mMaterial->mTransparent = true;
+  Draw();
+  EXPECT_TRUE(Near(At(kWidth / 4, kHeight / 2), 255, 0, 0));
+  EXPECT_TRUE(Near(At(kWidth * 3 / 4, kHeight / 2), 0, 0, 255));
+  const Pixel g = At(kWidth * 3 / 4, kHeight / 2 + 40);  // the glass over the black background
+  EXPECT_TRUE(Near(g, 0, 128, 0)) << g.r << " " << g.g << " " << g.b;
+  EXPECT_TRUE(Near(At(kWidth / 4, kHeight / 2 + 40), 0, 0, 0));
+}
+
 }  // namespace vx::test
+
