@@ -2,12 +2,15 @@
 
 #include <fmt/core.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "app/Presentation.h"
 #include "platform/io/SceneFileError.h"
+#include "platform/store/SettingsStore.h"
 
 namespace vx::app {
 
@@ -83,5 +86,27 @@ double BenchCommand::PeakRssMib() {
   getrusage(RUSAGE_SELF, &aUsage);
   return static_cast<double>(aUsage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
+
+bool BenchCommand::StartHiddenWindow() {
+  PresentationOptions aOptions;
+  aOptions.mWindowSize = "1280x720";
+  aOptions.mVisible = false;
+  aOptions.mSound = false;
+  return StartPresentation(aOptions);
+}
+
+BenchFolder::BenchFolder(const std::string& pName)
+    : mPath(std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-{}-{}", pName, ::getpid())) {
+  std::filesystem::create_directories(mPath);
+}
+
+BenchFolder::~BenchFolder() {
+  std::error_code aIgnored;
+  std::filesystem::remove_all(mPath, aIgnored);
+}
+
+BenchStore::BenchStore(const std::string& pName) : BenchFolder(pName) { SettingsStore::UseFolder(Path()); }
+
+BenchStore::~BenchStore() { SettingsStore::CloseInstance(); }
 
 }  // namespace vx::app

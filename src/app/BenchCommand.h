@@ -4,6 +4,7 @@
 //   NAME median_us=<µs> p99_us=<µs> ratio=<to its pair> rss_mib=<MiB> pair_<unit>=... budget_<unit>=...
 // leaving out the fields that do not apply. The ratio compares the measured figure with a pair
 // measured in the same run on the same machine; the fixed budget is printed beside it, apart.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,31 @@ class BenchCommand {
   static double Percentile(std::vector<double> pSamples, double pFraction);
   /// The peak resident memory of this process so far, in MiB.
   static double PeakRssMib();
+  /// A hidden 1280x720 window without sound, as the drawing benchmarks open it; false (with the
+  /// reason printed) when it cannot be opened.
+  static bool StartHiddenWindow();
+};
+
+/// A folder of a benchmark's own in the system's temporary folder (named by pName and the process),
+/// removed with all it holds when this goes.
+class BenchFolder {
+ public:
+  explicit BenchFolder(const std::string& pName);
+  ~BenchFolder();
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+  const std::filesystem::path& Path() const { return mPath; }
+
+ private:
+  std::filesystem::path mPath;
+};
+
+/// A settings store of a benchmark's own, as on a first run: what the benchmark plays never counts
+/// in the player's store, whatever it holds. Closed, and its folder removed, when this goes.
+class BenchStore : public BenchFolder {
+ public:
+  explicit BenchStore(const std::string& pName);
+  ~BenchStore();
 };
 
 }  // namespace vx::app

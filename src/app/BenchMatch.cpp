@@ -4,10 +4,8 @@
 // physics step alone; the ratio is the median frame over the median step (the limit: a frame costs
 // at most twice its physics).
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -29,7 +27,6 @@
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vx::app {
@@ -120,11 +117,7 @@ int LoadTeams(unsigned pSeed, int pTeamSize, const std::string& pSceneText) {
 }
 
 int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
-  // A store of its own: the bench's match must not count in the player's statistics.
-  const std::filesystem::path aStore =
-      std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-match-{}", ::getpid());
-  std::filesystem::create_directories(aStore);
-  SettingsStore::UseFolder(aStore);
+  const BenchStore aStore("match");
   Screen::SetSize(1280, 720);
   Engine& aEngine = Engine::Instance();
   aEngine.SetHeadless(true);
@@ -202,9 +195,6 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
   Autopilot::Uninstall();
   aEngine.RemoveSystem(InputSystem::Instance());
   aEngine.RemoveSystem(UiSystem::Instance());
-  SettingsStore::CloseInstance();
-  std::error_code aIgnored;
-  std::filesystem::remove_all(aStore, aIgnored);
   return aCode;
 }
 

@@ -24,7 +24,6 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneManager.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vx::app {
@@ -98,10 +97,7 @@ ModeResult PlayMatches(GameMode pMode, int pMatches) {
 }
 
 int RunMatchesBench(const BenchOptions& pOptions, BenchReport& pReport) {
-  const std::filesystem::path aStore =
-      std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-matches-{}", ::getpid());
-  std::filesystem::create_directories(aStore);
-  SettingsStore::UseFolder(aStore);
+  const BenchStore aStore("matches");
   Screen::SetSize(1280, 720);
   SceneLoader::InstallBuildList();
   Autopilot::Install(Autopilot::kDefaultSkill);
@@ -126,7 +122,7 @@ int RunMatchesBench(const BenchOptions& pOptions, BenchReport& pReport) {
   }
   Autopilot::Uninstall();
   const double aPeak = BenchCommand::PeakRssMib();
-  const std::filesystem::path aBareStore = aStore / "bare";
+  const std::filesystem::path aBareStore = aStore.Path() / "bare";
   std::filesystem::create_directories(aBareStore);
   const double aBare = BareProcessPeakMib(aBareStore);
   if (aBare <= 0) aCode = 1;
@@ -137,9 +133,6 @@ int RunMatchesBench(const BenchOptions& pOptions, BenchReport& pReport) {
   pReport.mPair = aBare;
   pReport.mBudget = kMemoryLimitMib;
   pReport.mUnit = "mib";
-  SettingsStore::CloseInstance();
-  std::error_code aIgnored;
-  std::filesystem::remove_all(aStore, aIgnored);
   return aCode;
 }
 

@@ -8,12 +8,10 @@
 // run undrawn). The ratio is the match's median frame over the demo court's, drawn in the same run;
 // it also lists the match frame's triangles by mesh.
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -29,7 +27,6 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
-#include "platform/store/SettingsStore.h"
 
 namespace vx::app {
 
@@ -95,14 +92,6 @@ bool Open(const char* pFile, int pBuildIndex = -1) {
   }
 }
 
-bool StartHiddenWindow() {
-  PresentationOptions aOptions;
-  aOptions.mWindowSize = "1280x720";
-  aOptions.mVisible = false;
-  aOptions.mSound = false;
-  return StartPresentation(aOptions);
-}
-
 void Stop() {
   SceneManager::Instance().UnloadAll();
   StopPresentation();
@@ -116,7 +105,7 @@ void PrintFrames(const char* pName, const SceneFrames& f, int pFrames) {
 
 int RunRenderBench(const BenchOptions& pOptions, BenchReport& pReport) {
   const auto aBegin = Clock::now();
-  if (!StartHiddenWindow()) return 1;
+  if (!BenchCommand::StartHiddenWindow()) return 1;
   if (!Open("scenes/demo.json")) {
     Stop();
     return 1;
@@ -146,19 +135,12 @@ int RunRenderBench(const BenchOptions& pOptions, BenchReport& pReport) {
 }
 
 int RunRenderPlayBench(const BenchOptions& pOptions, BenchReport& pReport) {
-  // A store of its own, as on a first run, whatever the player's folder holds.
-  const std::filesystem::path aStore =
-      std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-render-{}", ::getpid());
-  std::filesystem::create_directories(aStore);
-  SettingsStore::UseFolder(aStore);
-  auto aDone = [&aStore](int pCode) {
+  const BenchStore aStore("render");
+  auto aDone = [](int pCode) {
     Stop();
-    SettingsStore::CloseInstance();
-    std::error_code aIgnored;
-    std::filesystem::remove_all(aStore, aIgnored);
     return pCode;
   };
-  if (!StartHiddenWindow()) return aDone(1);
+  if (!BenchCommand::StartHiddenWindow()) return aDone(1);
   SceneLoader::InstallBuildList();
   const int aFrames = pOptions.mIterations > 0 ? pOptions.mIterations : 300;
   if (!Open("scenes/play.json", kPlayBuildIndex)) return aDone(1);

@@ -12,7 +12,6 @@
 // over that of a bare window on the same driver (opened, swapped as many times, nothing drawn),
 // each in a fresh process (`bench window-once` and `bench window-bare-once`).
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,7 +31,6 @@
 #include "platform/render/Window.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
-#include "platform/store/SettingsStore.h"
 
 namespace vx::app {
 
@@ -57,15 +55,8 @@ double MillisSince(Clock::time_point pFrom) {
 template <class F>
 int WithFreshStart(F&& pBody) {
   const auto aBegin = Clock::now();
-  const std::filesystem::path aStore =
-      std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-start-{}", ::getpid());
-  std::filesystem::create_directories(aStore);
-  SettingsStore::UseFolder(aStore);
-  PresentationOptions aOptions;
-  aOptions.mWindowSize = "1280x720";
-  aOptions.mVisible = false;
-  aOptions.mSound = false;
-  int aCode = StartPresentation(aOptions) ? 0 : 1;
+  const BenchStore aStore("start");
+  int aCode = BenchCommand::StartHiddenWindow() ? 0 : 1;
   if (aCode == 0) {
     try {
       SceneLoader::InstallBuildList();
@@ -77,9 +68,6 @@ int WithFreshStart(F&& pBody) {
     SceneManager::Instance().UnloadAll();
     StopPresentation();
   }
-  SettingsStore::CloseInstance();
-  std::error_code aIgnored;
-  std::filesystem::remove_all(aStore, aIgnored);
   return aCode;
 }
 
@@ -193,11 +181,9 @@ bool TimeStarts(const std::string& pEnvironment, const std::string& pName, const
 
 int RunStartBench(const BenchOptions& pOptions, BenchReport& pReport) {
   const int aRuns = pOptions.mIterations > 0 ? pOptions.mIterations : 5;
-  const std::filesystem::path aCache =
-      std::filesystem::temp_directory_path() / fmt::format("vexhurl-bench-shader-cache-{}", ::getpid());
-  std::filesystem::create_directories(aCache);
+  const BenchFolder aCache("shader-cache");
   const std::string aColdEnv = "MESA_SHADER_CACHE_DISABLE=true";
-  const std::string aWarmEnv = "MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR='" + aCache.string() + "'";
+  const std::string aWarmEnv = "MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR='" + aCache.Path().string() + "'";
   const std::vector<std::string> aGame = {"first_frame_ms", "menu_built_ms", "menu_frame_ms"};
   const std::vector<std::string> aCourt = {"first_frame_ms", "menu_ms"};
   StartTimes aCold, aWarm, aColdCourt, aWarmCourt, aPriming;
@@ -207,8 +193,6 @@ int RunStartBench(const BenchOptions& pOptions, BenchReport& pReport) {
                    TimeStarts(aWarmEnv, "start-once", aCourt, 1, aPriming) &&
                    TimeStarts(aWarmEnv, "start-game-once", aGame, aRuns, aWarm) &&
                    TimeStarts(aWarmEnv, "start-once", aCourt, aRuns, aWarmCourt);
-  std::error_code aIgnored;
-  std::filesystem::remove_all(aCache, aIgnored);
   if (!aOk) {
     fmt::print(stderr, "vexhurl: bench start: a start failed\n");
     return 1;

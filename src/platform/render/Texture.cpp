@@ -173,8 +173,7 @@ void Texture::UploadMips(int pInternal, unsigned pFormat) {
   int w = mWidth, h = mHeight;
   for (int aIndex = 1; w > 1 || h > 1; ++aIndex) {
     int aHalfW = 0, aHalfH = 0;
-    std::vector<uint8_t> aNext = HalveLevel(*aAbove, w, h, aChannels, aHalfW, aHalfH);
-    aLevel = std::move(aNext);
+    aLevel = HalveLevel(*aAbove, w, h, aChannels, aHalfW, aHalfH);  // reads the level above before it is replaced
     aAbove = &aLevel;
     w = aHalfW;
     h = aHalfH;
