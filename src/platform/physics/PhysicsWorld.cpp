@@ -79,6 +79,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& pWorld) : mWorld(pWorld), mScene(pWorld.G
   mDynamics->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
   mGravity = ToBt(mScene.GetSettings().mGravity);
   mDynamics->setGravity(mGravity);
+  mLookupBroadphase = std::make_unique<btDbvtBroadphase>();
+  mLookupWorld = std::make_unique<btCollisionWorld>(mDispatcher.get(), mLookupBroadphase.get(), mConfig.get());
+  mLookupWorld->setForceUpdateAllAabbs(false);
+  FollowLayerTable();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -89,7 +93,7 @@ PhysicsWorld::Impl::~Impl() {
     b->mBody->mWorld = nullptr;
   }
   for (auto& c : mColliders) {
-    if (c->mObject && c->mObject->getBroadphaseHandle()) mDynamics->removeCollisionObject(c->mObject.get());
+    if (c->mObject && c->mObject->getBroadphaseHandle()) HomeOf(*c).removeCollisionObject(c->mObject.get());
     c->mCollider->mState = nullptr;
     c->mCollider->mWorld = nullptr;
   }

@@ -109,6 +109,7 @@ struct ColliderState : PhysicsEntry {
   btQuaternion mPoseTurn = btQuaternion::getIdentity();  // standalone: the rotation of its object's basis
   bool mPoseTurnKnown = false;
   uint64_t mVersion = ~0ull;     // transform version (standalone) or version relative to the body
+  bool mInLookup = false;        // its object is in the lookup world (its layer touches no layer)
   AncestorChain mChain;
   std::unique_ptr<btCollisionShape> mShape;
   std::unique_ptr<btCollisionObject> mObject;  // null for a solid child inside its body's shape
@@ -155,10 +156,11 @@ struct PhysicsWorld::Impl {
   void RemoveConstantForce(ConstantForce& pForce);
 
   void Step(float pStep);
-  /// Structure (owners, shapes) and poses in line with the scene.
-  void Sync();
-  /// Sync plus fresh bounds of moving objects: what a query needs.
-  void SyncForQuery();
+  /// Structure (owners, shapes) and settings in line with the scene, and the poses of the
+  /// colliders on pLayers (a query sees only its own layers; the step syncs them all).
+  void Sync(uint32_t pLayers = PhysicsWorld::kAllLayers);
+  /// Sync plus fresh bounds of moving objects: what a query on pLayers needs.
+  void SyncForQuery(uint32_t pLayers);
   uint32_t MoveCharacter(CharacterMover& pMover, Vec3 pDisplacement);
 
   // Queries.
@@ -199,10 +201,20 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> mSolver;
   std::unique_ptr<btDiscreteDynamicsWorld> mDynamics;
   std::unique_ptr<btOverlapFilterCallback> mFilter;
+  // Standalone colliders on layers that touch no layer (areas, sensors, tap surfaces) are only
+  // ever found by queries. They live in a world of their own, which is never stepped, so that
+  // the step's pair search never walks past them; queries look in both worlds.
+  std::unique_ptr<btDbvtBroadphase> mLookupBroadphase;
+  std::unique_ptr<btCollisionWorld> mLookupWorld;
+  /// The layers that touch no layer, and the layer table the world was placed by.
+  uint32_t mTouchless = 0;
+  std::array<uint32_t, 32> mLayerTableSeen{};
   btVector3 mGravity{0, -9.81f, 0};
 
   uint32_t mNextSerial = 1;
   bool mStructureDirty = false;
+  /// Transform::ParentChangeCount() when the colliders' ancestries were last compared.
+  uint64_t mParentChangesSeen = ~0ull;
   bool mInStep = false;
   /// Moving objects' bounds are refreshed by the next step; a query in between refreshes them.
   bool mBoundsStale = false;
@@ -293,6 +305,15 @@ struct PhysicsWorld::Impl {
   void RemoveBodyFromWorld(BodyState& pBody);
   void SyncBody(BodyState& pBody);
   void SyncStandalone(ColliderState& pState);
+  /// The world a collider's object is in.
+  btCollisionWorld& HomeOf(const ColliderState& pState) {
+    return pState.mInLookup ? *mLookupWorld : static_cast<btCollisionWorld&>(*mDynamics);
+  }
+  /// Follows a change of the layer table: colliders on a changed row are placed anew (and so
+  /// move between the worlds when their layer began or stopped touching any layer).
+  void FollowLayerTable();
+  /// The layers of a body's colliders, solid and trigger.
+  static uint32_t LayersOf(const BodyState& pBody);
   void PlaceTriggerChildren(BodyState& pBody);
   bool ReadSettingsChanged(ColliderState& pState) const;
   void ApplyMaterial(ColliderState& pState);
@@ -313,6 +334,8 @@ struct PhysicsWorld::Impl {
   void DeliverPendingExits();
   void AddCandidate(ColliderState* pA, ColliderState* pB, bool pTrigger, const PairPoint& pPoint);
   btTransform WorldPose(const ColliderState& pState) const;
+  /// A solid child's pose relative to its body (pBodyInverse: the inverse of the body's pose).
+  btTransform LocalPose(const ColliderState& pSolid, const RigidBody& pBody, const btTransform& pBodyInverse) const;
   btVector3 VelocityOf(const ColliderState& pState) const;
   void Exits(ColliderState& pState);
   void MarkEntered(uint64_t pKey);

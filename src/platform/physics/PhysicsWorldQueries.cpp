@@ -130,10 +130,11 @@ bool PhysicsWorld::Impl::Raycast(Vec3 pOrigin, Vec3 pDirection, RaycastHit& pHit
   const Vec3 aDirection = pDirection.Normalized();
   const float aLength = CastLength(pMaxDistance);
   if (aDirection.SqrLength() == 0 || aLength <= 0) return false;
-  SyncForQuery();
+  SyncForQuery(pMask);
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, nullptr);
   mDynamics->rayTest(aFrom, aTo, aQuery);
+  mLookupWorld->rayTest(aFrom, aTo, aQuery);
   if (!aQuery.mBest) return false;
   pHit = aQuery.mBest;
   return true;
@@ -145,10 +146,13 @@ int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<Ra
   const Vec3 aDirection = pDirection.Normalized();
   const float aLength = CastLength(pMaxDistance);
   if (aDirection.SqrLength() == 0 || aLength <= 0) return 0;
-  SyncForQuery();
+  SyncForQuery(pMask);
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, &pHits);
-  if (!RayTestFew(aFrom, aTo, pMask, aQuery)) mDynamics->rayTest(aFrom, aTo, aQuery);
+  if (!RayTestFew(aFrom, aTo, pMask, aQuery)) {
+    mDynamics->rayTest(aFrom, aTo, aQuery);
+    mLookupWorld->rayTest(aFrom, aTo, aQuery);
+  }
   // Bullet reports them in tree order. Fraction then serial is a total order: no stable sort needed.
   std::sort(pHits.begin(), pHits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     if (a.mFraction != b.mFraction) return a.mFraction < b.mFraction;
@@ -185,7 +189,7 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   const Vec3 aDirection = pDirection.Normalized();
   const float aLength = CastLength(pMaxDistance);
   if (aDirection.SqrLength() == 0 || aLength <= 0 || pRadius <= 0) return false;
-  SyncForQuery();
+  SyncForQuery(pMask);
   btSphereShape aSphere(pRadius);
   const btTransform aFrom(btQuaternion::getIdentity(), ToBt(pOrigin));
   // A sphere that starts inside something meets it at once (the sweep alone sees only touching).
@@ -194,6 +198,7 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   aProbe.setWorldTransform(aFrom);
   OverlapQuery aStart(&aProbe, pMask, pTriggers, pIgnore, nullptr);
   mDynamics->contactTest(&aProbe, aStart);
+  mLookupWorld->contactTest(&aProbe, aStart);
   if (aStart.mDeepest) {
     pHit = MakeHit(*aStart.mDeepest, aStart.mPoint, aStart.mNormal, 0, aLength);
     return true;
@@ -201,6 +206,7 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   const btTransform aTo(btQuaternion::getIdentity(), ToBt(pOrigin + aDirection * aLength));
   SweepQuery aQuery(aLength, pMask, pTriggers, pIgnore);
   mDynamics->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
+  mLookupWorld->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
   if (!aQuery.mHit) return false;
   pHit = aQuery.mBest;
   return true;
@@ -210,7 +216,7 @@ int PhysicsWorld::Impl::OverlapSphere(Vec3 pCenter, float pRadius, std::vector<C
                                       bool pTriggers) {
   pOut.clear();
   if (pRadius <= 0) return 0;
-  SyncForQuery();
+  SyncForQuery(pMask);
   btSphereShape aSphere(pRadius);
   btCollisionObject aProbe;
   aProbe.setCollisionShape(&aSphere);
@@ -219,6 +225,7 @@ int PhysicsWorld::Impl::OverlapSphere(Vec3 pCenter, float pRadius, std::vector<C
   aFound.clear();
   OverlapQuery aQuery(&aProbe, pMask, pTriggers, nullptr, &aFound);
   mDynamics->contactTest(&aProbe, aQuery);
+  mLookupWorld->contactTest(&aProbe, aQuery);
   std::sort(aFound.begin(), aFound.end(), [](const ColliderState* a, const ColliderState* b) { return a->mSerial < b->mSerial; });
   aFound.erase(std::unique(aFound.begin(), aFound.end()), aFound.end());
   for (ColliderState* c : aFound) pOut.push_back(c->mCollider);
@@ -301,7 +308,7 @@ uint32_t FlagsOf(const btVector3& pNormal) {
 uint32_t PhysicsWorld::Impl::MoveCharacter(CharacterMover& pMover, Vec3 pDisplacement) {
   Transform& aTransform = pMover.GetTransform();
   ColliderState* s = pMover.mState;
-  if (s) Sync();
+  if (s) Sync(LayerMask(s->mLayer) | static_cast<uint32_t>(MaskOf(s->mLayer)));
   if (!s || !s->mPlaced || !s->mObject) {
     aTransform.SetPosition(aTransform.Position() + pDisplacement);
     return CharacterMover::kNone;

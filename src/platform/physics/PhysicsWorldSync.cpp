@@ -118,6 +118,17 @@ void PhysicsWorld::Impl::ResolveStructure() {
     if (b->mShapeDirty) RebuildBody(*b);
 }
 
+btTransform PhysicsWorld::Impl::LocalPose(const ColliderState& pSolid, const RigidBody& pBody,
+                                      const btTransform& pBodyInverse) const {
+  // On the body's own object the shape turns with the body by definition: worked out through the
+  // world pose instead, the turn would come back a rounding error away from none, and the body
+  // would carry its one shape as a compound of one.
+  const Collider& c = *pSolid.mCollider;
+  if (&c.GetObject() == &pBody.GetObject())
+    return btTransform(btQuaternion::getIdentity(), ToBt(Vec3::Scale(c.GetTransform().LossyScale(), pSolid.mSpec.mCenter)));
+  return pBodyInverse * WorldPose(pSolid);
+}
+
 btTransform PhysicsWorld::Impl::WorldPose(const ColliderState& pState) const {
   Vec3 aCenter;
   Quat aRotation;
@@ -233,17 +244,19 @@ void PhysicsWorld::Impl::Place(ColliderState& pState) {
     pState.mPoseTurnKnown = false;
   }
   PairKeys::CopyInto(*pState.mObject, pState);
-  mDynamics->addCollisionObject(pState.mObject.get(), GroupOf(pState.mLayer), MaskOf(pState.mLayer));
+  pState.mInLookup = !aOwner && !pState.mIsMover && (mTouchless & LayerMask(pState.mLayer));
+  btCollisionWorld& aHome = HomeOf(pState);
+  aHome.addCollisionObject(pState.mObject.get(), GroupOf(pState.mLayer), MaskOf(pState.mLayer));
   // Static objects sleep so that the per-step bounds pass skips them; they are refreshed when moved.
   pState.mObject->forceActivationState(pState.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
-  mDynamics->updateSingleAabb(pState.mObject.get());
+  aHome.updateSingleAabb(pState.mObject.get());
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderState& pState) {
   if (!pState.mPlaced) return;
   pState.mPlaced = false;
   if (pState.mObject) {
-    if (pState.mObject->getBroadphaseHandle()) mDynamics->removeCollisionObject(pState.mObject.get());
+    if (pState.mObject->getBroadphaseHandle()) HomeOf(pState).removeCollisionObject(pState.mObject.get());
     pState.mObject.reset();
   }
   BodyState* aOwner = pState.mOwner;
@@ -296,7 +309,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& pBody) {
     Collider& c = *s->mCollider;
     s->mSpec = c.GetShape();
     s->mShape = MakeShape(s->mSpec, c.GetTransform().LossyScale(), s->mScaled);
-    s->mLocal = aInverse * WorldPose(*s);
+    s->mLocal = LocalPose(*s, aBody, aInverse);
     s->mVersion = c.GetTransform().Version() - aBodyVersion;
     s->mMobility = pBody.mMobility;
     s->mOwnerKey = pBody.mSerial;
@@ -393,10 +406,14 @@ void PhysicsWorld::Impl::PlaceTriggerChildren(BodyState& pBody) {
 
 // ---- per-step sync ----
 
-void PhysicsWorld::Impl::Sync() {
+void PhysicsWorld::Impl::Sync(uint32_t pLayers) {
+  // An ancestry changes only with a parent link, which the transforms count.
+  if (mScene.GetSettings().mLayerCollision != mLayerTableSeen) FollowLayerTable();
+  const bool aLinksMoved = Transform::ParentChangeCount() != mParentChangesSeen;
+  mParentChangesSeen = Transform::ParentChangeCount();
   for (auto& c : mColliders) {
     if (!c->mPlaced) continue;
-    if (!c->mChain.Matches(c->mCollider->GetObject())) mStructureDirty = true;
+    if (aLinksMoved && !c->mChain.Matches(c->mCollider->GetObject())) mStructureDirty = true;
     if (ReadSettingsChanged(*c)) {
       Unplace(*c);
       mStructureDirty = true;
@@ -411,7 +428,10 @@ void PhysicsWorld::Impl::Sync() {
     for (auto& b : mBodies)
       if (b->mRigid) ApplyBodySettings(*b, true);
   }
+  // Colliders off pLayers are left for a later sync: until then nothing that sees them asks.
+  const bool aAll = pLayers == PhysicsWorld::kAllLayers;
   for (auto& b : mBodies) {
+    if (!aAll && !(LayersOf(*b) & pLayers)) continue;
     if (b->mShapeDirty || b->mBody->mIsKinematic != b->mKinematic) {
       RebuildBody(*b);
     } else {
@@ -419,11 +439,37 @@ void PhysicsWorld::Impl::Sync() {
     }
   }
   for (auto& c : mColliders)
-    if (c->mPlaced && !c->mOwner) SyncStandalone(*c);
+    if (c->mPlaced && !c->mOwner && (aAll || (LayerMask(c->mLayer) & pLayers))) SyncStandalone(*c);
 }
 
-void PhysicsWorld::Impl::SyncForQuery() {
-  Sync();
+void PhysicsWorld::Impl::FollowLayerTable() {
+  // Objects carry their layer's row in the broadphase filter, and a row of nothing sends them to
+  // the lookup world: colliders on a changed row are placed anew.
+  const auto& aTable = mScene.GetSettings().mLayerCollision;
+  uint32_t aChanged = 0, aTouching = 0;
+  for (int i = 0; i < 32; ++i) {
+    const auto r = static_cast<std::size_t>(i);
+    if (aTable[r] != mLayerTableSeen[r]) aChanged |= LayerMask(i);
+    if (aTable[r]) aTouching |= LayerMask(i) | aTable[r];
+  }
+  mLayerTableSeen = aTable;
+  mTouchless = ~aTouching;
+  for (auto& c : mColliders)
+    if (c->mPlaced && (LayerMask(c->mLayer) & aChanged)) {
+      Unplace(*c);
+      mStructureDirty = true;
+    }
+}
+
+uint32_t PhysicsWorld::Impl::LayersOf(const BodyState& pBody) {
+  uint32_t aLayers = 0;
+  for (const ColliderState* s : pBody.mSolids) aLayers |= LayerMask(s->mLayer);
+  for (const ColliderState* t : pBody.mTriggers) aLayers |= LayerMask(t->mLayer);
+  return aLayers;
+}
+
+void PhysicsWorld::Impl::SyncForQuery(uint32_t pLayers) {
+  Sync(pLayers);
   if (mBoundsStale) {
     mDynamics->updateAabbs();
     mBoundsStale = false;
@@ -468,7 +514,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& pBody) {
       aRebuild = true;
       continue;
     }
-    const btTransform aLocal = aInverse() * WorldPose(s);
+    const btTransform aLocal = LocalPose(s, aBody, aInverse());
     if (SameTransform(aLocal, s.mLocal)) continue;
     s.mLocal = aLocal;
     if (pBody.mDirect) {
@@ -526,13 +572,14 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& pState) {
   WorldOf(aObject, aSpec.mCenter, aCenter, aRotation, &aScale);
   if (pState.mIsMover) aScale = Vec3::One();
   const bool aScaleSame = aScale.x == pState.mLossyScale.x && aScale.y == pState.mLossyScale.y && aScale.z == pState.mLossyScale.z;
+  btCollisionWorld& aHome = HomeOf(pState);
   if (!(aScaleSame && aSpecSame) && !(ScaleShape(aSpec, aScale) == pState.mScaled)) {
-    mDynamics->removeCollisionObject(pState.mObject.get());
+    aHome.removeCollisionObject(pState.mObject.get());
     auto aShape = MakeShape(aSpec, aScale, pState.mScaled);
     pState.mLossyScale = aScale;
     pState.mObject->setCollisionShape(aShape.get());
     pState.mShape = std::move(aShape);
-    mDynamics->addCollisionObject(pState.mObject.get(), GroupOf(pState.mLayer), MaskOf(pState.mLayer));
+    aHome.addCollisionObject(pState.mObject.get(), GroupOf(pState.mLayer), MaskOf(pState.mLayer));
     pState.mObject->forceActivationState(pState.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
   // Most moves keep the rotation: the basis it gave last time is reused (the same rotation gives
@@ -548,7 +595,7 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& pState) {
   }
   aPose.setOrigin(ToBt(aCenter));
   pState.mObject->setWorldTransform(aPose);
-  mDynamics->updateSingleAabb(pState.mObject.get());
+  aHome.updateSingleAabb(pState.mObject.get());
 }
 
 void PhysicsWorld::Impl::ApplyConstantForces() {

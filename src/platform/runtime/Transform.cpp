@@ -12,9 +12,9 @@ Transform* Transform::Parent() const {
 Vec3 Transform::Position() const {
   const Transform* aParent = Parent();
   if (!aParent) return mLocalPosition;
-  if (mRemembered.mPositionAt != sWrites) {
+  if (!IsKept(kPositionKept)) {
     mRemembered.mPosition = aParent->TransformPoint(mLocalPosition);
-    mRemembered.mPositionAt = sWrites;
+    Keep(kPositionKept);
   }
   return mRemembered.mPosition;
 }
@@ -27,9 +27,9 @@ void Transform::SetPosition(Vec3 pWorld) {
 Quat Transform::Rotation() const {
   const Transform* aParent = Parent();
   if (!aParent) return mLocalRotation;
-  if (mRemembered.mRotationAt != sWrites) {
+  if (!IsKept(kRotationKept)) {
     mRemembered.mRotation = aParent->Rotation() * mLocalRotation;
-    mRemembered.mRotationAt = sWrites;
+    Keep(kRotationKept);
   }
   return mRemembered.mRotation;
 }
@@ -47,9 +47,9 @@ void Transform::SetPositionAndRotation(Vec3 pPosition, Quat pRotation) {
 Vec3 Transform::LossyScale() const {
   const Transform* aParent = Parent();
   if (!aParent) return mLocalScale;
-  if (mRemembered.mScaleAt != sWrites) {
+  if (!IsKept(kScaleKept)) {
     mRemembered.mScale = Vec3::Scale(aParent->LossyScale(), mLocalScale);
-    mRemembered.mScaleAt = sWrites;
+    Keep(kScaleKept);
   }
   return mRemembered.mScale;
 }
@@ -84,11 +84,35 @@ void Transform::LookAt(Vec3 pTarget, Vec3 pUp) {
 uint64_t Transform::Version() const {
   const Transform* aParent = Parent();
   if (!aParent) return mVersion;
-  if (mRemembered.mVersionAt != sWrites) {
+  if (!IsKept(kVersionKept)) {
     mRemembered.mVersion = mVersion + aParent->Version();
-    mRemembered.mVersionAt = sWrites;
+    Keep(kVersionKept);
   }
   return mRemembered.mVersion;
+}
+
+void Transform::Keep(Kept pWhat) const {
+  // Mark the way up, to the first transform already marked (those above it are marked too).
+  for (const Transform* t = this; t; t = t->Parent()) {
+    Remembered& r = t->mRemembered;
+    if (r.mAt != sParentChanges) {
+      r.mAt = sParentChanges;
+      r.mKept = 0;
+      r.mHeld = false;
+    }
+    if (r.mHeld) break;
+    r.mHeld = true;
+  }
+  mRemembered.mKept |= pWhat;
+}
+
+void Transform::Forget() {
+  Remembered& r = mRemembered;
+  if (r.mAt != sParentChanges || !r.mHeld) return;  // nothing remembered here or below
+  r.mKept = 0;
+  r.mHeld = false;
+  const SceneObject& o = *mObject;
+  for (std::size_t i = 0, n = o.ChildCount(); i < n; ++i) o.GetChild(i)->GetTransform().Forget();
 }
 
 }  // namespace vx

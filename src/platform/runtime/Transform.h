@@ -54,28 +54,36 @@ class Transform {
   /// from its own write-back.
   uint64_t Version() const;
 
-  /// Counts every transform write and reparent in the program. World values are remembered until
-  /// it moves on, so reads between writes do not walk the parents again.
-  static uint64_t WriteCount() { return sWrites; }
   /// Forgets every remembered world value (a parent link changed).
-  static void Invalidate() { ++sWrites; }
+  static void Invalidate() { ++sParentChanges; }
+  /// Counts parent link changes in the program: an unchanged count means no ancestry changed.
+  static uint64_t ParentChangeCount() { return sParentChanges; }
 
  private:
   friend class SceneObject;
   void Touch() {
     ++mVersion;
-    ++sWrites;
+    Forget();
   }
-  // World values as last worked out, each valid while its stamp equals sWrites. They are exactly
-  // the values the walk gives (the same operations), only not repeated.
+  // World values as last worked out, so that reads between writes do not walk the parents again.
+  // They are exactly the values the walk gives (the same operations), only not repeated. A write
+  // forgets what this transform and its descendants remember; mHeld marks the transforms at or
+  // above a remembered value, so the forgetting visits only those. A parent link change forgets
+  // everything at once (all of it was remembered under an older count).
+  enum Kept : uint8_t { kVersionKept = 1, kPositionKept = 2, kRotationKept = 4, kScaleKept = 8 };
   struct Remembered {
     uint64_t mVersion = 0;
     Vec3 mPosition{};
     Quat mRotation{};
     Vec3 mScale{};
-    uint64_t mVersionAt = ~0ull, mPositionAt = ~0ull, mRotationAt = ~0ull, mScaleAt = ~0ull;
+    uint64_t mAt = ~0ull;  // sParentChanges when mKept and mHeld were set
+    uint8_t mKept = 0;
+    bool mHeld = false;
   };
-  inline static uint64_t sWrites = 0;
+  bool IsKept(Kept pWhat) const { return mRemembered.mAt == sParentChanges && (mRemembered.mKept & pWhat); }
+  void Keep(Kept pWhat) const;
+  void Forget();
+  inline static uint64_t sParentChanges = 0;
   SceneObject* mObject;
   Vec3 mLocalPosition{};
   Quat mLocalRotation{};

@@ -453,6 +453,85 @@ TEST_F(PhysicsWorld, LayerMatrixKeepsLayersApart) {
   EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, aHit, 10, Physics::LayerMask(9)));
 }
 
+// A layer that touches no layer (areas, sensors, tap surfaces) is for queries only: every kind of
+// query finds it where it is now, and once the table lets it touch a layer it collides and reports.
+TEST_F(PhysicsWorld, ALayerThatTouchesNothingIsFoundByEveryQueryAndPairsOnceItTouches) {
+  constexpr int kQuiet = 7;
+  for (int i = 0; i < 32; ++i) GetScene().GetSettings().SetLayersTouch(kQuiet, i, false);
+  SceneObject& aPad = Box("Pad", {0, -0.5f, 0}, {4, 1, 4}, false, kQuiet);
+  SceneObject& aZone = Box("Zone", {6, 0, 0}, {1, 1, 1}, true, kQuiet);
+  auto& aZoneLog = aZone.AddComponent<Recorder>();
+  SceneObject& aBall = Ball("Ball", {0, 1, 0}, {});  // a body: rays go through the tree
+  Build();
+
+  RaycastHit aHit;
+  ASSERT_TRUE(Physics::Raycast({6, 5, 0}, {0, -1, 0}, aHit, 10));
+  EXPECT_EQ(aHit.GetObject()->Name(), "Zone");
+  std::vector<RaycastHit> aHits;
+  EXPECT_EQ(Physics::RaycastAll({-10, 0, 0}, {1, 0, 0}, aHits, 30), 2);  // the ball, then the zone
+  ASSERT_TRUE(Physics::SphereCast({0, -3, 0}, 0.5f, {0, 1, 0}, aHit, 10, Physics::LayerMask(kQuiet)));
+  EXPECT_EQ(aHit.GetObject()->Name(), "Pad");
+  ASSERT_TRUE(Physics::SphereCast({6, 0, 0}, 0.2f, {0, 1, 0}, aHit, 10));  // starts inside the zone
+  EXPECT_EQ(aHit.GetObject()->Name(), "Zone");
+  std::vector<Collider*> aNear;
+  EXPECT_EQ(Physics::OverlapSphere({6, 0, 0.8f}, 0.5f, aNear), 1);
+
+  // Moved, it is found at its new place and not at the old one.
+  aZone.GetTransform().SetPosition({6, 0, 5});
+  EXPECT_FALSE(Physics::Raycast({6, 5, 0}, {0, -1, 0}, aHit, 10));
+  ASSERT_TRUE(Physics::Raycast({6, 5, 5}, {0, -1, 0}, aHit, 10));
+  EXPECT_EQ(aHit.GetObject()->Name(), "Zone");
+
+  // Touching nothing, the pad lets the ball fall through and the zone reports nothing.
+  SceneObject& aPasser = Ball("Passer", {6, 3, 5}, {}, true);
+  Build();
+  Steps(50);
+  EXPECT_LT(aBall.GetTransform().Position().y, -1);
+  EXPECT_EQ(aZoneLog.mEnter, 0);
+
+  // Once the table lets the layer touch the balls' layer, the pad holds a ball and the zone reports.
+  GetScene().GetSettings().SetLayersTouch(kQuiet, 0, true);
+  aBall.GetComponent<RigidBody>()->SetPosition({0, 1, 0});
+  aBall.GetComponent<RigidBody>()->SetVelocity({});
+  aPasser.GetComponent<RigidBody>()->SetPosition({6, 3, 5});
+  aPasser.GetComponent<RigidBody>()->SetVelocity({});
+  Steps(50);
+  EXPECT_NEAR(aBall.GetTransform().Position().y, 0.25f, 0.02f);
+  EXPECT_EQ(aZoneLog.mEnter, 1);
+  EXPECT_EQ(aZoneLog.mExit, 1);
+  EXPECT_EQ(aPad.GetComponent<BoxCollider>()->InWorld(), true);
+}
+
+// A query syncs only the layers it looks at; whatever it skipped, the next query on those layers
+// or the next step sees, including a collider that moved onto a looked-at layer.
+TEST_F(PhysicsWorld, AQueryOnSomeLayersLeavesNoOtherLayerBehind) {
+  SceneObject& aA = Box("A", {3, 0, 0}, {1, 1, 1}, false, 2);
+  SceneObject& aB = Box("B", {3, 0, 3}, {1, 1, 1}, false, 3);
+  SceneObject& aBall = Ball("Ball", {0, 0, 6}, {}, false);
+  aBall.SetLayer(3);
+  Build();
+  RaycastHit aHit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aHit, 10, Physics::LayerMask(2)));
+
+  aA.GetTransform().SetPosition({5, 0, 0});
+  aB.GetTransform().SetPosition({2, 0, 3});
+  aBall.GetComponent<RigidBody>()->SetPosition({4, 0, 6});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aHit, 10, Physics::LayerMask(2)));
+  EXPECT_NEAR(aHit.mDistance, 4.5f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 3}, {1, 0, 0}, aHit, 10, Physics::LayerMask(3)));
+  EXPECT_NEAR(aHit.mDistance, 1.5f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 6}, {1, 0, 0}, aHit, 10, Physics::LayerMask(3)));
+  EXPECT_EQ(aHit.GetObject()->Name(), "Ball");
+  EXPECT_NEAR(aHit.mDistance, 3.75f, 1e-3f);
+
+  // A moves onto layer 3 while B moves on: a layer-3 query sees both.
+  aA.SetLayer(3);
+  aA.GetTransform().SetPosition({1, 0, 3});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 3}, {1, 0, 0}, aHit, 10, Physics::LayerMask(3)));
+  EXPECT_EQ(aHit.GetObject()->Name(), "A");
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aHit, 10, Physics::LayerMask(2)));
+}
+
 TEST_F(PhysicsWorld, SceneGravityApplies) {
   GetScene().GetSettings().mGravity = {0, 0, 3};
   SceneObject& aBall = Ball("Ball", {0, 0, 0}, {});

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <iterator>
+
 #include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneObject.h"
 
 namespace vx {
 namespace {
@@ -12,6 +17,11 @@ void ExpectNear(Vec3 a, Vec3 b, float pTolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, pTolerance);
   EXPECT_NEAR(a.y, b.y, pTolerance);
   EXPECT_NEAR(a.z, b.z, pTolerance);
+}
+
+template <class T>
+std::array<uint32_t, sizeof(T) / 4> Bits(const T& pValue) {
+  return std::bit_cast<std::array<uint32_t, sizeof(T) / 4>>(pValue);
 }
 
 TEST(Transform, EulerAppliesZThenXThenY) {
@@ -65,6 +75,91 @@ TEST(Transform, ParentChangeKeepsWorldPoseOrLocalValuesAsAsked) {
   EXPECT_GT(c.GetTransform().Version(), aVersion);
   c.SetParent(&c);  // a cycle is refused
   EXPECT_EQ(c.Parent(), nullptr);
+}
+
+// World values are remembered between writes. Each step below is a write somewhere in a small
+// tree, after which every world value of the tree is read (so it is remembered); the values must
+// equal those of a fresh tree given the same writes and never read in between.
+TEST(Transform, RememberedWorldValuesFollowEveryWriteAndParentChange) {
+  struct Step {
+    const char* mTarget;
+    char mKind;  // p position, r rotation, s scale, w world position, m move under "Side"
+  };
+  const Step kSteps[] = {{"Root", 'p'}, {"Arm", 'r'}, {"Hand", 's'}, {"Tip", 'p'}, {"Side", 'r'},
+                         {"Root", 'r'}, {"Hand", 'w'}, {"Arm", 'm'}, {"Side", 'p'}, {"Root", 's'},
+                         {"Tip", 'w'}, {"Hand", 'r'}};
+  const char* kNames[] = {"Root", "Arm", "Hand", "Tip", "Side"};
+  auto aBuild = [](Scene& s) {
+    SceneObject& aRoot = s.CreateObject("Root");
+    SceneObject& aArm = s.CreateObject("Arm", &aRoot);
+    SceneObject& aHand = s.CreateObject("Hand", &aArm);
+    s.CreateObject("Tip", &aHand).GetTransform().SetLocalPosition({0, 0, 0.5f});
+    s.CreateObject("Side", &aRoot).GetTransform().SetLocalPosition({-2, 0, 0});
+    aArm.GetTransform().SetLocalPosition({1, 0, 0});
+    aHand.GetTransform().SetLocalPosition({0, 1, 0});
+  };
+  auto aFind = [](Scene& s, const char* pName) {
+    for (const char* aPath : {"/Root", "/Root/Arm", "/Root/Arm/Hand", "/Root/Arm/Hand/Tip", "/Root/Side",
+                              "/Root/Side/Arm", "/Root/Side/Arm/Hand", "/Root/Side/Arm/Hand/Tip"})
+      if (SceneObject* o = s.Find(aPath); o && o->Name() == pName) return o;
+    return static_cast<SceneObject*>(nullptr);
+  };
+  auto aApply = [&](Scene& s, const Step& pStep, int pIndex) {
+    SceneObject& o = *aFind(s, pStep.mTarget);
+    Transform& t = o.GetTransform();
+    const float f = 0.5f + 0.25f * static_cast<float>(pIndex);
+    switch (pStep.mKind) {
+      case 'p': t.SetLocalPosition({f, -f, 2 * f}); break;
+      case 'r': t.SetLocalEulerAngles({10 * f, 40 * f, 0}); break;
+      case 's': t.SetLocalScale({f, 2, f}); break;
+      case 'w': t.SetPosition({3, f, -1}); break;
+      case 'm': o.SetParent(aFind(s, "Side"), true); break;
+    }
+  };
+  Scene aRead("read");
+  aBuild(aRead);
+  for (std::size_t i = 0; i < std::size(kSteps); ++i) {
+    SCOPED_TRACE(testing::Message() << "after step " << i << ": " << kSteps[i].mTarget << " " << kSteps[i].mKind);
+    aApply(aRead, kSteps[i], static_cast<int>(i));
+    Scene aFresh("fresh");
+    aBuild(aFresh);
+    for (std::size_t j = 0; j <= i; ++j) aApply(aFresh, kSteps[j], static_cast<int>(j));
+    for (const char* aName : kNames) {
+      const Transform& a = aFind(aRead, aName)->GetTransform();
+      const Transform& b = aFind(aFresh, aName)->GetTransform();
+      SCOPED_TRACE(aName);
+      // Bit for bit: remembering must give exactly what the walk gives.
+      EXPECT_EQ(Bits(a.Position()), Bits(b.Position()));
+      EXPECT_EQ(Bits(a.Rotation()), Bits(b.Rotation()));
+      EXPECT_EQ(Bits(a.LossyScale()), Bits(b.LossyScale()));
+    }
+  }
+}
+
+TEST(Transform, VersionRisesWithEveryWriteAboveAndOnlyThen) {
+  Scene s("t");
+  SceneObject& aRoot = s.CreateObject("Root");
+  SceneObject& aArm = s.CreateObject("Arm", &aRoot);
+  SceneObject& aHand = s.CreateObject("Hand", &aArm);
+  SceneObject& aSide = s.CreateObject("Side", &aRoot);
+  const Transform& t = aHand.GetTransform();
+  uint64_t aLast = t.Version();
+  struct Case {
+    SceneObject* mObject;
+    bool mAbove;
+  } kCases[] = {{&aRoot, true}, {&aSide, false}, {&aArm, true}, {&aHand, true}, {&aSide, false}, {&aRoot, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mObject->Name());
+    c.mObject->GetTransform().SetLocalPosition(c.mObject->GetTransform().LocalPosition() + Vec3{1, 0, 0});
+    const uint64_t aNow = t.Version();
+    if (c.mAbove) {
+      EXPECT_GT(aNow, aLast);
+    } else {
+      EXPECT_EQ(aNow, aLast);
+    }
+    EXPECT_EQ(t.Version(), aNow);  // reading again changes nothing
+    aLast = aNow;
+  }
 }
 
 TEST(Transform, PositionsCountEqualWithinTheTolerance) {
