@@ -309,6 +309,8 @@ struct PhysicsWorld::Impl {
   btCollisionWorld& HomeOf(const ColliderState& pState) {
     return pState.mInLookup ? *mLookupWorld : static_cast<btCollisionWorld&>(*mDynamics);
   }
+  /// Whether a query on pMask can find anything in the lookup world.
+  bool SeesLookup(uint32_t pMask) const { return (pMask & mTouchless) != 0; }
   /// Follows a change of the layer table: colliders on a changed row are placed anew (and so
   /// move between the worlds when their layer began or stopped touching any layer).
   void FollowLayerTable();

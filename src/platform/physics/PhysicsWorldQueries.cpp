@@ -134,7 +134,7 @@ bool PhysicsWorld::Impl::Raycast(Vec3 pOrigin, Vec3 pDirection, RaycastHit& pHit
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, nullptr);
   mDynamics->rayTest(aFrom, aTo, aQuery);
-  mLookupWorld->rayTest(aFrom, aTo, aQuery);
+  if (SeesLookup(pMask)) mLookupWorld->rayTest(aFrom, aTo, aQuery);
   if (!aQuery.mBest) return false;
   pHit = aQuery.mBest;
   return true;
@@ -151,7 +151,7 @@ int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<Ra
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, &pHits);
   if (!RayTestFew(aFrom, aTo, pMask, aQuery)) {
     mDynamics->rayTest(aFrom, aTo, aQuery);
-    mLookupWorld->rayTest(aFrom, aTo, aQuery);
+    if (SeesLookup(pMask)) mLookupWorld->rayTest(aFrom, aTo, aQuery);
   }
   // Bullet reports them in tree order. Fraction then serial is a total order: no stable sort needed.
   std::sort(pHits.begin(), pHits.end(), [](const RaycastHit& a, const RaycastHit& b) {
@@ -198,7 +198,7 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   aProbe.setWorldTransform(aFrom);
   OverlapQuery aStart(&aProbe, pMask, pTriggers, pIgnore, nullptr);
   mDynamics->contactTest(&aProbe, aStart);
-  mLookupWorld->contactTest(&aProbe, aStart);
+  if (SeesLookup(pMask)) mLookupWorld->contactTest(&aProbe, aStart);
   if (aStart.mDeepest) {
     pHit = MakeHit(*aStart.mDeepest, aStart.mPoint, aStart.mNormal, 0, aLength);
     return true;
@@ -206,7 +206,7 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   const btTransform aTo(btQuaternion::getIdentity(), ToBt(pOrigin + aDirection * aLength));
   SweepQuery aQuery(aLength, pMask, pTriggers, pIgnore);
   mDynamics->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
-  mLookupWorld->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
+  if (SeesLookup(pMask)) mLookupWorld->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
   if (!aQuery.mHit) return false;
   pHit = aQuery.mBest;
   return true;
@@ -225,7 +225,7 @@ int PhysicsWorld::Impl::OverlapSphere(Vec3 pCenter, float pRadius, std::vector<C
   aFound.clear();
   OverlapQuery aQuery(&aProbe, pMask, pTriggers, nullptr, &aFound);
   mDynamics->contactTest(&aProbe, aQuery);
-  mLookupWorld->contactTest(&aProbe, aQuery);
+  if (SeesLookup(pMask)) mLookupWorld->contactTest(&aProbe, aQuery);
   std::sort(aFound.begin(), aFound.end(), [](const ColliderState* a, const ColliderState* b) { return a->mSerial < b->mSerial; });
   aFound.erase(std::unique(aFound.begin(), aFound.end()), aFound.end());
   for (ColliderState* c : aFound) pOut.push_back(c->mCollider);

@@ -407,8 +407,8 @@ void PhysicsWorld::Impl::PlaceTriggerChildren(BodyState& pBody) {
 // ---- per-step sync ----
 
 void PhysicsWorld::Impl::Sync(uint32_t pLayers) {
-  // An ancestry changes only with a parent link, which the transforms count.
   if (mScene.GetSettings().mLayerCollision != mLayerTableSeen) FollowLayerTable();
+  // An ancestry changes only with a parent link, which the transforms count.
   const bool aLinksMoved = Transform::ParentChangeCount() != mParentChangesSeen;
   mParentChangesSeen = Transform::ParentChangeCount();
   for (auto& c : mColliders) {
