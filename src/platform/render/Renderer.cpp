@@ -137,6 +137,8 @@ bool Renderer::Initialise() {
 }
 
 void Renderer::Shutdown() {
+  mWarmUpNext = -1;
+  mWarmUpWait = false;
   if (!mGl) return;
   if (mReady) {
     if (mGl->mFence) glDeleteSync(static_cast<GLsync>(mGl->mFence));
@@ -147,8 +149,6 @@ void Renderer::Shutdown() {
   }
   delete mGl;
   mGl = nullptr;
-  mWarmUpNext = -1;
-  mWarmUpWait = false;
   Texture::ReleaseAllGpu();
   Mesh::ReleaseAllGpu();
   mReady = false;
