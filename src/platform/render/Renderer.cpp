@@ -179,6 +179,18 @@ void Renderer::PointQuadAttributes(std::size_t pBase) {
   PointAttributes(pBase, sizeof(V), kLayout);
 }
 
+void Renderer::PointInstanceAttributes(std::size_t pBase) {
+  for (int k = 0; k < 4; ++k) {
+    glEnableVertexAttribArray(3 + k);
+    glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(pBase + offsetof(InstanceData, mModel) + k * 16));
+    glVertexAttribDivisor(3 + k, 1);
+  }
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(pBase + offsetof(InstanceData, mTint)));
+  glVertexAttribDivisor(7, 1);
+}
+
 void Renderer::PointScreenAttributes(std::size_t pBase) {
   using V = Draw2D::Vertex;
   static const Attribute kLayout[] = {{2, GL_FLOAT, offsetof(V, x)},  {2, GL_FLOAT, offsetof(V, u)},
@@ -372,16 +384,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
 
     glBindVertexArray(aMesh.VertexArray());
     glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.Id());
-    const std::size_t aBase = aRunAt + aBegin * sizeof(InstanceData);
-    for (int k = 0; k < 4; ++k) {
-      glEnableVertexAttribArray(3 + k);
-      glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                            reinterpret_cast<void*>(aBase + offsetof(InstanceData, mModel) + k * 16));
-      glVertexAttribDivisor(3 + k, 1);
-    }
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(aBase + offsetof(InstanceData, mTint)));
-    glVertexAttribDivisor(7, 1);
+    PointInstanceAttributes(aRunAt + aBegin * sizeof(InstanceData));
     const GLsizei aCount = static_cast<GLsizei>(aEnd - aBegin);
     glDrawElementsInstanced(GL_TRIANGLES, aMesh.IndexCount(), GL_UNSIGNED_INT, nullptr, aCount);
     ++mStats.mDrawCalls;
@@ -701,16 +704,7 @@ bool Renderer::WarmUpStep() {
       static const std::shared_ptr<Mesh> aQuad = Mesh::Get("quad");
       const InstanceData aNone{};
       glBindVertexArray(aQuad->VertexArray());
-      const std::size_t aAt = g.mInstances.Append(&aNone, sizeof aNone);
-      for (int k = 0; k < 4; ++k) {
-        glEnableVertexAttribArray(3 + k);
-        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                              reinterpret_cast<void*>(aAt + offsetof(InstanceData, mModel) + k * 16));
-        glVertexAttribDivisor(3 + k, 1);
-      }
-      glEnableVertexAttribArray(7);
-      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(aAt + offsetof(InstanceData, mTint)));
-      glVertexAttribDivisor(7, 1);
+      PointInstanceAttributes(g.mInstances.Append(&aNone, sizeof aNone));
       glDrawElementsInstanced(GL_TRIANGLES, aQuad->IndexCount(), GL_UNSIGNED_INT, nullptr, 1);
       break;
     }

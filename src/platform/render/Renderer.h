@@ -105,6 +105,9 @@ class Renderer : public FrameSystem {
   /// Point the bound vertex array's attributes at vertices from byte pBase of the bound buffer.
   static void PointQuadAttributes(std::size_t pBase);
   static void PointScreenAttributes(std::size_t pBase);
+  /// Points the mesh attributes 3-7 (model matrix, tint, one per instance) at instances from byte
+  /// pBase of the bound buffer.
+  static void PointInstanceAttributes(std::size_t pBase);
   void PushQuad(std::vector<QuadVertex>& pOut, const Vec3 pCorners[4], const float pUv[4], uint32_t pColor, float pThreshold);
 
   bool mReady = false;
