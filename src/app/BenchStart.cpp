@@ -1,11 +1,13 @@
 // `vexhurl bench start`: how long a start takes, each start a fresh process, run several times with
 // the GL driver's shader cache switched off (cold) and on with a cache of its own filled by a first
-// run (warm). Two kinds of start are timed:
+// run (warm). Three kinds of start are timed:
 //   as the game starts (`bench start-game-once`): the splash is the first scene; its first drawn
 //     frame, counted from the process's launch (as the parent saw it) and from the window's opening;
-//     then the main menu asked for, as the splash asks: its build, and its first drawn frame counted
-//     from the request;
-//   the match court as the first scene (`bench start-once`), the figure earlier rounds reported.
+//     then the splash runs as in the game until it asks for the main menu itself (its two seconds):
+//     the menu's build, and its first drawn frame counted from the request;
+//   the same with the menu asked for right after the splash's first frame
+//     (`bench start-game-hurried-once`), the figure earlier rounds reported as the menu's;
+//   the match court as the first scene (`bench start-once`), the figure before that.
 // The ratio is the cold first frame of the game's start over the warm one. Goals, printed apart: the
 // first frame within 200 ms, the menu within 250 ms, cold.
 // `vexhurl bench window-memory`: the peak memory of the menu drawn for a while in a hidden window,
@@ -43,6 +45,7 @@ constexpr int kMenuBuildIndex = 0;
 constexpr int kPlayBuildIndex = 1;
 constexpr int kSplashBuildIndex = 2;
 constexpr int kMemoryFrames = 120;
+constexpr int kMaxSplashFrames = 60 * 10;  // a splash that never asks for the menu still ends
 constexpr double kWindowMemoryRatioGoal = 1.4;
 
 double MillisSince(Clock::time_point pFrom) {
@@ -90,9 +93,11 @@ int StartOnce(int pFrames) {
   });
 }
 
-/// A start as the game makes it: the splash first, then the main menu asked for as the splash asks.
-int StartAsTheGame() {
-  return WithFreshStart([](Clock::time_point pBegin, double pWindowMs) {
+/// A start as the game makes it: the splash first, then the main menu asked for. With pWaitForSplash
+/// the splash is run as the game runs it until it asks for the menu itself (the warm-up it starts
+/// happens in those frames); else the menu is asked for right after the splash's first frame.
+int StartAsTheGame(bool pWaitForSplash) {
+  return WithFreshStart([pWaitForSplash](Clock::time_point pBegin, double pWindowMs) {
     SceneManager& aScenes = SceneManager::Instance();
     aScenes.Activate(SceneLoader::LoadFile(aScenes.BuildList().at(kSplashBuildIndex).mFile, kSplashBuildIndex));
     Engine::Instance().RunFrame(1.0f / 60.0f);
@@ -100,21 +105,28 @@ int StartAsTheGame() {
     // The parent takes this line's arrival for the first frame as counted from the launch.
     fmt::print("start-game-once window_ms={:.1f} first_frame_ms={:.1f}\n", pWindowMs, MillisSince(pBegin));
     std::fflush(stdout);
+    int aSplashFrames = 1;
+    if (pWaitForSplash) {
+      for (; !aScenes.LoadPending() && aSplashFrames < kMaxSplashFrames; ++aSplashFrames) Engine::Instance().RunFrame(1.0f / 60.0f);
+      Renderer::Instance().Finish();
+    } else {
+      aScenes.LoadSceneAsync(kMenuBuildIndex);
+    }
     // The menu is built at the end of the next frame and drawn in it.
     const auto aAsked = Clock::now();
     double aBuiltMs = 0;
     aScenes.SceneLoaded.Subscribe(&aBuiltMs, [&aBuiltMs, aAsked](int) { aBuiltMs = MillisSince(aAsked); });
-    aScenes.LoadSceneAsync(kMenuBuildIndex);
     Engine::Instance().RunFrame(1.0f / 60.0f);
     Renderer::Instance().Finish();
     const double aMenuMs = MillisSince(aAsked);
     aScenes.SceneLoaded.Unsubscribe(&aBuiltMs);
-    fmt::print("start-game-once menu_built_ms={:.1f} menu_frame_ms={:.1f}\n", aBuiltMs, aMenuMs);
+    fmt::print("start-game-once splash_frames={} menu_built_ms={:.1f} menu_frame_ms={:.1f}\n", aSplashFrames, aBuiltMs, aMenuMs);
   });
 }
 
 int RunStartOnce(const BenchOptions&, BenchReport&) { return StartOnce(0); }
-int RunStartGameOnce(const BenchOptions&, BenchReport&) { return StartAsTheGame(); }
+int RunStartGameOnce(const BenchOptions&, BenchReport&) { return StartAsTheGame(true); }
+int RunStartHurriedOnce(const BenchOptions&, BenchReport&) { return StartAsTheGame(false); }
 int RunWindowOnce(const BenchOptions&, BenchReport&) { return StartOnce(kMemoryFrames); }
 
 int RunBareWindowOnce(const BenchOptions&, BenchReport&) {
@@ -186,24 +198,30 @@ int RunStartBench(const BenchOptions& pOptions, BenchReport& pReport) {
   const std::string aWarmEnv = "MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR='" + aCache.Path().string() + "'";
   const std::vector<std::string> aGame = {"first_frame_ms", "menu_built_ms", "menu_frame_ms"};
   const std::vector<std::string> aCourt = {"first_frame_ms", "menu_ms"};
-  StartTimes aCold, aWarm, aColdCourt, aWarmCourt, aPriming;
+  StartTimes aCold, aWarm, aColdHurried, aWarmHurried, aColdCourt, aWarmCourt, aPriming;
   const bool aOk = TimeStarts(aColdEnv, "start-game-once", aGame, aRuns, aCold) &&
+                   TimeStarts(aColdEnv, "start-game-hurried-once", aGame, aRuns, aColdHurried) &&
                    TimeStarts(aColdEnv, "start-once", aCourt, aRuns, aColdCourt) &&
                    TimeStarts(aWarmEnv, "start-game-once", aGame, 1, aPriming) &&
+                   TimeStarts(aWarmEnv, "start-game-hurried-once", aGame, 1, aPriming) &&
                    TimeStarts(aWarmEnv, "start-once", aCourt, 1, aPriming) &&
                    TimeStarts(aWarmEnv, "start-game-once", aGame, aRuns, aWarm) &&
+                   TimeStarts(aWarmEnv, "start-game-hurried-once", aGame, aRuns, aWarmHurried) &&
                    TimeStarts(aWarmEnv, "start-once", aCourt, aRuns, aWarmCourt);
   if (!aOk) {
     fmt::print(stderr, "vexhurl: bench start: a start failed\n");
     return 1;
   }
   auto m = [](StartTimes& t, const char* pField) { return BenchCommand::Median(t[pField]); };
-  for (auto [aWord, aTimes, aCourtTimes] : {std::tuple{"cold", &aCold, &aColdCourt}, std::tuple{"warm", &aWarm, &aWarmCourt}})
+  for (auto [aWord, aTimes, aHurried, aCourtTimes] : {std::tuple{"cold", &aCold, &aColdHurried, &aColdCourt},
+                                                      std::tuple{"warm", &aWarm, &aWarmHurried, &aWarmCourt}})
     fmt::print("start, {}, {} runs: the splash's first frame {:.1f} ms after the window began ({:.1f} ms after launch); "
-               "the menu built {:.1f} ms and drawn {:.1f} ms after it was asked for; the match court as the first scene: "
+               "the menu the splash asks for built {:.1f} ms and drawn {:.1f} ms after it was asked for; asked for "
+               "after the splash's first frame: built {:.1f} ms, drawn {:.1f} ms; the match court as the first scene: "
                "first frame {:.1f} ms (court built in {:.1f} ms)\n",
                aWord, aRuns, m(*aTimes, "first_frame_ms"), m(*aTimes, "launch_ms"), m(*aTimes, "menu_built_ms"),
-               m(*aTimes, "menu_frame_ms"), m(*aCourtTimes, "first_frame_ms"), m(*aCourtTimes, "menu_ms"));
+               m(*aTimes, "menu_frame_ms"), m(*aHurried, "menu_built_ms"), m(*aHurried, "menu_frame_ms"),
+               m(*aCourtTimes, "first_frame_ms"), m(*aCourtTimes, "menu_ms"));
   fmt::print("start goals, cold: the first frame within {:.0f} ms, the menu within {:.0f} ms\n", kColdBudgetMs, kMenuBudgetMs);
   const double aColdFirst = m(aCold, "first_frame_ms"), aWarmFirst = m(aWarm, "first_frame_ms");
   pReport.mMedianUs = aColdFirst * 1000.0;
@@ -249,8 +267,11 @@ VX_REGISTER_BENCH(BareWindowOnce, "window-bare-once", "a bare hidden window swap
 VX_REGISTER_BENCH(Start, "start", "cold and warm starts (shader cache off and on): the splash's first frame, then the menu's",
                   RunStartBench);
 VX_REGISTER_BENCH(StartGameOnce, "start-game-once",
-                  "one start as the game makes it: the splash's first frame, then the menu's (what `bench start` runs)",
+                  "one start as the game makes it: the splash's first frame, then the menu's once the splash asks (what `bench start` runs)",
                   RunStartGameOnce);
+VX_REGISTER_BENCH(StartGameHurriedOnce, "start-game-hurried-once",
+                  "one start as the game makes it, the menu asked for after the splash's first frame (what `bench start` runs)",
+                  RunStartHurriedOnce);
 VX_REGISTER_BENCH(StartOnce, "start-once", "one start with the match court as the first scene (what `bench start` runs)",
                   RunStartOnce);
 

@@ -1,6 +1,7 @@
 #include "progression/SplashScreenController.h"
 
 #include "platform/io/ComponentRegistry.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/SceneManager.h"
 
 namespace vx {
@@ -11,7 +12,12 @@ void SplashScreenController::DescribeFields(FieldTable<SplashScreenController>& 
   pTable.Field("mTimer", &SplashScreenController::mTimer);
 }
 
-void SplashScreenController::Awake() { StartRoutine(SwitchScene(mTimer)); }
+void SplashScreenController::Awake() {
+  // The menu after the splash draws with many states the splash does not: have them prepared
+  // while the splash is up (a frame each after the first), not all on the menu's first frame.
+  Renderer::Instance().WarmUpSoon();
+  StartRoutine(SwitchScene(mTimer));
+}
 
 Routine SplashScreenController::SwitchScene(float pSeconds) {
   co_await WaitSeconds(pSeconds);

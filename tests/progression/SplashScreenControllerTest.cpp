@@ -1,8 +1,10 @@
-// The splash waits its time, then loads the main menu (build index 0), not the play scene.
+// The splash waits its time, then loads the main menu (build index 0), not the play scene; while
+// it is up, the renderer prepares the drawing states the menu will need.
 #include "progression/SplashScreenController.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/render/Renderer.h"
 #include "support/EngineFixture.h"
 
 namespace vx {
@@ -24,6 +26,15 @@ TEST_F(SplashScreenControllerTest, LoadsTheMainMenuAfterItsTimer) {
   Seconds(0.1f);
   EXPECT_EQ(aBuilt, std::vector<int>{SplashScreenController::kMainMenuBuildIndex});
   EXPECT_EQ(m.ActiveScene()->BuildIndex(), 0);
+}
+
+TEST_F(SplashScreenControllerTest, AsksForTheDrawingWarmUpWhenItWakes) {
+  Renderer::Instance().Shutdown();  // no warm-up asked for yet
+  ASSERT_FALSE(Renderer::Instance().WarmingUp());
+  GetScene().CreateObject("Splash").AddComponent<SplashScreenController>();
+  Build();
+  EXPECT_TRUE(Renderer::Instance().WarmingUp());
+  Renderer::Instance().Shutdown();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
@@ -63,6 +65,7 @@ struct StreamBuffer {
 
 struct Renderer::Gl {
   Shader mMesh, mQuad, mText, mScreen, mScreenText;
+  TexturePtr mWarmUpR8;  // sampled like the font atlases (the only one-channel textures)
   StreamBuffer mInstances;
   unsigned mQuadVao = 0;
   StreamBuffer mQuads;
@@ -134,6 +137,8 @@ bool Renderer::Initialise() {
 }
 
 void Renderer::Shutdown() {
+  mWarmUpNext = -1;
+  mWarmUpWait = false;
   if (!mGl) return;
   if (mReady) {
     if (mGl->mFence) glDeleteSync(static_cast<GLsync>(mGl->mFence));
@@ -174,6 +179,18 @@ void Renderer::PointQuadAttributes(std::size_t pBase) {
   PointAttributes(pBase, sizeof(V), kLayout);
 }
 
+void Renderer::PointInstanceAttributes(std::size_t pBase) {
+  for (int k = 0; k < 4; ++k) {
+    glEnableVertexAttribArray(3 + k);
+    glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(pBase + offsetof(InstanceData, mModel) + k * 16));
+    glVertexAttribDivisor(3 + k, 1);
+  }
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(pBase + offsetof(InstanceData, mTint)));
+  glVertexAttribDivisor(7, 1);
+}
+
 void Renderer::PointScreenAttributes(std::size_t pBase) {
   using V = Draw2D::Vertex;
   static const Attribute kLayout[] = {{2, GL_FLOAT, offsetof(V, x)},  {2, GL_FLOAT, offsetof(V, u)},
@@ -203,6 +220,10 @@ void Renderer::Render(Scene& pScene) {
   }
   mGl->mFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   Window::Instance().Present();
+  // After a frame is shown, and not the one being drawn when it was asked for (the splash's first
+  // frame comes first), so what the step costs delays no frame already drawn.
+  if (mWarmUpWait) mWarmUpWait = false;
+  else if (WarmingUp()) WarmUpStep();
 }
 
 void Renderer::DrawFrame(Scene& pScene) {
@@ -363,16 +384,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
 
     glBindVertexArray(aMesh.VertexArray());
     glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.Id());
-    const std::size_t aBase = aRunAt + aBegin * sizeof(InstanceData);
-    for (int k = 0; k < 4; ++k) {
-      glEnableVertexAttribArray(3 + k);
-      glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                            reinterpret_cast<void*>(aBase + offsetof(InstanceData, mModel) + k * 16));
-      glVertexAttribDivisor(3 + k, 1);
-    }
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(aBase + offsetof(InstanceData, mTint)));
-    glVertexAttribDivisor(7, 1);
+    PointInstanceAttributes(aRunAt + aBegin * sizeof(InstanceData));
     const GLsizei aCount = static_cast<GLsizei>(aEnd - aBegin);
     glDrawElementsInstanced(GL_TRIANGLES, aMesh.IndexCount(), GL_UNSIGNED_INT, nullptr, aCount);
     ++mStats.mDrawCalls;
@@ -573,6 +585,152 @@ void Renderer::DrawOverlay() {
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+}
+
+namespace {
+
+enum class WarmProgram { Mesh, Quad, Text, Screen, ScreenText };
+enum class WarmBlend { Off, Alpha, Additive, Overlay };
+/// One drawing state of the renderer's passes, as the driver tells them apart.
+struct WarmState {
+  WarmProgram mProgram;
+  WarmBlend mBlend;
+  bool mDepthTest, mDepthWrite;
+  bool mCull = false;
+};
+// Every state the passes draw with (DrawCamera, DrawMeshes, DrawQuads, DrawOverlay): keep in step.
+constexpr WarmState kWarmStates[] = {
+    {WarmProgram::Mesh, WarmBlend::Off, true, true, true},          // solid meshes
+    {WarmProgram::Mesh, WarmBlend::Alpha, true, false, true},       // see-through meshes
+    {WarmProgram::Mesh, WarmBlend::Additive, true, false, true},    // glowing see-through meshes
+    {WarmProgram::Mesh, WarmBlend::Off, true, true},                // the same, double-sided
+    {WarmProgram::Mesh, WarmBlend::Alpha, true, false},
+    {WarmProgram::Mesh, WarmBlend::Additive, true, false},
+    {WarmProgram::Quad, WarmBlend::Alpha, true, false},        // shadows, particles
+    {WarmProgram::Quad, WarmBlend::Additive, true, false},     // additive particles
+    {WarmProgram::Text, WarmBlend::Alpha, true, false},        // world labels
+    {WarmProgram::Text, WarmBlend::Alpha, false, false},       // labels always on top
+    {WarmProgram::Screen, WarmBlend::Overlay, false, false},   // the overlay's pictures
+    {WarmProgram::ScreenText, WarmBlend::Overlay, false, false},  // the overlay's text
+};
+
+/// The GL settings a warm-up step changes, read before and put back after.
+struct SavedGlState {
+  GLint mProgram = 0, mVertexArray = 0, mArrayBuffer = 0, mActiveTexture = 0, mTexture = 0;
+  GLint mBlendSrcRgb = 0, mBlendDstRgb = 0, mBlendSrcAlpha = 0, mBlendDstAlpha = 0, mDepthFunc = 0;
+  GLboolean mBlend = GL_FALSE, mDepthTest = GL_FALSE, mDepthWrite = GL_TRUE, mCull = GL_FALSE;
+
+  void Read() {
+    glGetIntegerv(GL_CURRENT_PROGRAM, &mProgram);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &mVertexArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &mArrayBuffer);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &mActiveTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &mTexture);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &mBlendSrcRgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &mBlendDstRgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &mBlendSrcAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &mBlendDstAlpha);
+    glGetIntegerv(GL_DEPTH_FUNC, &mDepthFunc);
+    mBlend = glIsEnabled(GL_BLEND);
+    mDepthTest = glIsEnabled(GL_DEPTH_TEST);
+    mCull = glIsEnabled(GL_CULL_FACE);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mDepthWrite);
+  }
+  void Restore() const {
+    glUseProgram(static_cast<GLuint>(mProgram));
+    glBindVertexArray(static_cast<GLuint>(mVertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(mArrayBuffer));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(mTexture));
+    glActiveTexture(static_cast<GLenum>(mActiveTexture));
+    glBlendFuncSeparate(static_cast<GLenum>(mBlendSrcRgb), static_cast<GLenum>(mBlendDstRgb),
+                        static_cast<GLenum>(mBlendSrcAlpha), static_cast<GLenum>(mBlendDstAlpha));
+    glDepthFunc(static_cast<GLenum>(mDepthFunc));
+    if (mBlend) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    if (mDepthTest) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    if (mCull) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    glDepthMask(mDepthWrite);
+  }
+};
+
+}  // namespace
+
+bool Renderer::WarmUpStep() {
+  constexpr int kStates = static_cast<int>(std::size(kWarmStates));
+  if (!mReady || mWarmUpNext < 0 || mWarmUpNext >= kStates) {
+    mWarmUpNext = -1;
+    return false;
+  }
+  Gl& g = *mGl;
+  const WarmState& st = kWarmStates[mWarmUpNext];
+  if (++mWarmUpNext == kStates) mWarmUpNext = -1;
+  SavedGlState aSaved;
+  aSaved.Read();
+
+  switch (st.mBlend) {
+    case WarmBlend::Off: glDisable(GL_BLEND); break;
+    case WarmBlend::Alpha: glEnable(GL_BLEND); glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case WarmBlend::Additive: glEnable(GL_BLEND); glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    case WarmBlend::Overlay:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+  }
+  if (st.mDepthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(st.mDepthWrite ? GL_TRUE : GL_FALSE);
+  if (st.mCull) glEnable(GL_CULL_FACE);
+  else glDisable(GL_CULL_FACE);
+  const bool aOneChannel = st.mProgram == WarmProgram::Text || st.mProgram == WarmProgram::ScreenText;
+  if (aOneChannel && !g.mWarmUpR8) {
+    g.mWarmUpR8 = Texture::FromPixels("warm-up r8", 2, 2, Texture::Format::R8, std::vector<uint8_t>(4, 0), false);
+    g.mWarmUpR8->SetRepeat(false);
+  }
+  (aOneChannel ? g.mWarmUpR8 : Texture::White())->Bind(0);
+
+  // Every draw below has no area: its corners coincide (a mesh gets a zero model matrix), so no
+  // pixel is touched, while the driver still readies the state for it.
+  switch (st.mProgram) {
+    case WarmProgram::Mesh: {
+      g.mMesh.Use();
+      static const std::shared_ptr<Mesh> aQuad = Mesh::Get("quad");
+      const InstanceData aNone{};
+      glBindVertexArray(aQuad->VertexArray());
+      PointInstanceAttributes(g.mInstances.Append(&aNone, sizeof aNone));
+      glDrawElementsInstanced(GL_TRIANGLES, aQuad->IndexCount(), GL_UNSIGNED_INT, nullptr, 1);
+      break;
+    }
+    case WarmProgram::Quad:
+    case WarmProgram::Text: {
+      (st.mProgram == WarmProgram::Quad ? g.mQuad : g.mText).Use();
+      const QuadVertex aCorner{0, 0, 0, 0, 0, 0, 0};
+      const QuadVertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
+      glBindVertexArray(g.mQuadVao);
+      PointQuadAttributes(g.mQuads.Append(aCorners, sizeof aCorners));
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+      break;
+    }
+    case WarmProgram::Screen:
+    case WarmProgram::ScreenText: {
+      (st.mProgram == WarmProgram::Screen ? g.mScreen : g.mScreenText).Use();
+      const Draw2D::Vertex aCorner{};
+      const Draw2D::Vertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
+      glBindVertexArray(g.mScreenVao);
+      PointScreenAttributes(g.mScreenVertices.Append(aCorners, sizeof aCorners));
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+      break;
+    }
+  }
+  aSaved.Restore();
+  return true;
 }
 
 std::vector<Renderer::MeshTally> Renderer::TrianglesByMesh() const {

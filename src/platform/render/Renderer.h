@@ -58,6 +58,21 @@ class Renderer : public FrameSystem {
   /// Distance fog toward the background colour: world units at which it reaches about 63%.
   void SetFogDistance(float pDistance) { mFogDistance = pDistance; }
 
+  /// Asks for the warm-up: after each presented frame from the one after the next, one drawing
+  /// state (see WarmUpStep) until all are done. For a quiet screen (the splash) ahead of a busy
+  /// one: a software driver builds code for each state the first time it draws with it, 20-40 ms
+  /// each, which would otherwise all fall on the busy screen's first frame.
+  void WarmUpSoon() {
+    mWarmUpNext = 0;
+    mWarmUpWait = true;
+  }
+  /// Draws nothing, with one more of the states the renderer's passes use (program, blending,
+  /// depth, kind of texture), so that the driver prepares it now; every GL setting it touches is
+  /// put back. False, doing nothing, when there is no context or every state has been drawn.
+  bool WarmUpStep();
+  /// True from WarmUpSoon until the last state has been drawn.
+  bool WarmingUp() const { return mWarmUpNext >= 0; }
+
  private:
   struct InstanceData {
     float mModel[16];
@@ -90,9 +105,14 @@ class Renderer : public FrameSystem {
   /// Point the bound vertex array's attributes at vertices from byte pBase of the bound buffer.
   static void PointQuadAttributes(std::size_t pBase);
   static void PointScreenAttributes(std::size_t pBase);
+  /// Points the mesh attributes 3-7 (model matrix, tint, one per instance) at instances from byte
+  /// pBase of the bound buffer.
+  static void PointInstanceAttributes(std::size_t pBase);
   void PushQuad(std::vector<QuadVertex>& pOut, const Vec3 pCorners[4], const float pUv[4], uint32_t pColor, float pThreshold);
 
   bool mReady = false;
+  int mWarmUpNext = -1;  // the next warm-up state; -1 when none is asked for
+  bool mWarmUpWait = false;  // the next presented frame goes without a warm-up step
   Stats mStats;
   float mFogDistance = 0;
   std::vector<OverlayPainter*> mOverlays;

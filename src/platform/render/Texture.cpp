@@ -48,6 +48,7 @@ std::shared_ptr<Texture> Texture::Get(const std::string& pName) {
   auto it = aNamed.find(pName);
   if (it != aNamed.end()) return it->second;
   auto aTexture = std::make_shared<Texture>(pName, Format::Rgba8);
+  aTexture->mKeepPixels = false;  // a file or a generator makes them again
   aNamed.emplace(pName, aTexture);
   return aTexture;
 }
@@ -76,8 +77,12 @@ Texture::~Texture() {
 void Texture::EnsurePixels() {
   if (mHavePixels) return;
   mHavePixels = true;
-  mDirtyBegin = 0;
-  mDirtyEnd = 1 << 30;
+  // Made again after an upload: GL has these very pixels already.
+  if (!mSized) {
+    mDirtyBegin = 0;
+    mDirtyEnd = 1 << 30;
+  }
+  mSized = true;
   if (EndsWith(mName, ".png")) {
     const std::string aPath = Assets::Path(mName).string();
     int aChannels = 0;
@@ -103,15 +108,16 @@ void Texture::EnsurePixels() {
 }
 
 int Texture::Width() {
-  EnsurePixels();
+  if (!mSized) EnsurePixels();
   return mWidth;
 }
 int Texture::Height() {
-  EnsurePixels();
+  if (!mSized) EnsurePixels();
   return mHeight;
 }
 std::vector<uint8_t>& Texture::Pixels() {
   EnsurePixels();
+  mKeepPixels = true;
   return mPixels;
 }
 
@@ -120,6 +126,8 @@ void Texture::SetPixels(int pWidth, int pHeight, std::vector<uint8_t> pPixels) {
   mHeight = pHeight;
   mPixels = std::move(pPixels);
   mHavePixels = true;
+  mSized = true;
+  mKeepPixels = true;  // nothing could make these again
   mDirtyBegin = 0;
   mDirtyEnd = pHeight;
 }
@@ -182,7 +190,7 @@ void Texture::UploadMips(int pInternal, unsigned pFormat) {
 }
 
 void Texture::Bind(int pUnit) {
-  EnsurePixels();
+  if (!mSized) EnsurePixels();
   glActiveTexture(GL_TEXTURE0 + pUnit);
   const GLenum aFormat = mFormat == Format::R8 ? GL_RED : GL_RGBA;
   const GLint aInternal = mFormat == Format::R8 ? GL_R8 : GL_RGBA8;
@@ -193,6 +201,7 @@ void Texture::Bind(int pUnit) {
   }
   glBindTexture(GL_TEXTURE_2D, mGlId);
   if (mDirtyEnd > mDirtyBegin || mGlWidth != mWidth || mGlHeight != mHeight) {
+    EnsurePixels();  // made again when they were let go (after the context was lost)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (mGlWidth != mWidth || mGlHeight != mHeight) {
       glTexImage2D(GL_TEXTURE_2D, 0, aInternal, mWidth, mHeight, 0, aFormat, GL_UNSIGNED_BYTE, mPixels.data());
@@ -213,6 +222,11 @@ void Texture::Bind(int pUnit) {
     const GLint aWrap = mRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, aWrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, aWrap);
+    if (!mKeepPixels) {
+      // GL holds the copy that is drawn; this one would only double the memory.
+      std::vector<uint8_t>().swap(mPixels);
+      mHavePixels = false;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Texture: an image the renderer samples, shared by name. Pixels are made on first use (a PNG
 // decoded, or generated in code), and uploaded to GL only when something draws with it, so
-// headless runs never decode or upload anything.
+// headless runs never decode or upload anything. A texture got by name lets its pixels go once GL
+// has them (it can make them again); one made from pixels in memory keeps them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,8 +40,11 @@ class Texture {
   /// Size in pixels; makes the pixels if they were not made yet.
   int Width();
   int Height();
-  /// The pixels, rows from the top; 4 bytes a pixel for Rgba8, 1 for R8.
+  /// The pixels, rows from the top; 4 bytes a pixel for Rgba8, 1 for R8 (made again if they were
+  /// let go). The texture keeps them from then on: the caller may change them.
   std::vector<uint8_t>& Pixels();
+  /// Whether the pixels are held in memory now (a named texture lets them go after its upload).
+  bool HoldsPixels() const { return mHavePixels; }
   /// Replaces the pixels (same or new size); uploaded again before the next draw.
   void SetPixels(int pWidth, int pHeight, std::vector<uint8_t> pPixels);
   /// Says that rows [pRowBegin, pRowEnd) of Pixels() changed and must be uploaded again.
@@ -62,6 +66,8 @@ class Texture {
   int mWidth = 0, mHeight = 0;
   std::vector<uint8_t> mPixels;
   bool mHavePixels = false;
+  bool mSized = false;        // mWidth and mHeight are known (the pixels were made once)
+  bool mKeepPixels = true;    // false: the pixels can be made again, so they go after an upload
   bool mMipmaps = true;
   bool mRepeat = true;
   unsigned mGlId = 0;

@@ -1,8 +1,12 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
 #include "support/RenderedFixture.h"
 
 namespace vx::test {
@@ -117,5 +121,92 @@ TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
   EXPECT_TRUE(Near(At(kWidth / 4, kHeight / 2 + 40), 0, 0, 0));
 }
 
-}  // namespace vx::test
+namespace {
+/// The GL settings a warm-up draw could leave changed, as numbers.
+std::vector<GLint> GlSettings() {
+  std::vector<GLint> aOut;
+  for (GLenum e : {GL_CURRENT_PROGRAM, GL_VERTEX_ARRAY_BINDING, GL_ARRAY_BUFFER_BINDING, GL_ACTIVE_TEXTURE, GL_BLEND_SRC_RGB,
+                   GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA, GL_DEPTH_FUNC, GL_SCISSOR_BOX}) {
+    GLint v[4] = {0, 0, 0, 0};
+    glGetIntegerv(e, v);
+    aOut.insert(aOut.end(), v, v + (e == GL_SCISSOR_BOX ? 4 : 1));
+  }
+  for (GLenum e : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST}) aOut.push_back(glIsEnabled(e));
+  GLboolean aDepthWrite = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &aDepthWrite);
+  aOut.push_back(aDepthWrite);
+  for (GLenum aUnit : {GL_TEXTURE0, GL_TEXTURE3}) {
+    glActiveTexture(aUnit);
+    GLint t = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &t);
+    aOut.push_back(t);
+  }
+  glActiveTexture(static_cast<GLenum>(aOut[3]));
+  return aOut;
+}
+}  // namespace
 
+TEST_F(RendererRendered, WarmUpDrawsNothingAndPutsEveryGlSettingBack) {
+  GetScene().GetSettings().mBackground = {0, 0, 1, 1};
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  AddMesh("box", "Red", {1, 0, 0, 1}, {0, 0, 0});
+  Draw();
+  const std::vector<uint8_t> aBefore = mPixels;
+  // Settings none of the passes leave behind, so that a step setting its own and not putting
+  // these back shows. Two starting points: as a frame leaves GL, and these.
+  for (bool aOdd : {false, true}) {
+    if (aOdd) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_DST_COLOR, GL_SRC_ALPHA);
+      glDepthFunc(GL_GREATER);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_CULL_FACE);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(3, 4, 5, 6);
+      glActiveTexture(GL_TEXTURE3);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glUseProgram(0);
+    }
+    const std::vector<GLint> aSettings = GlSettings();
+    Renderer::Instance().WarmUpSoon();
+    EXPECT_TRUE(Renderer::Instance().WarmingUp());
+    int aSteps = 0;
+    while (Renderer::Instance().WarmUpStep()) ++aSteps;
+    EXPECT_GE(aSteps, 5) << "every program of the passes at least once";
+    EXPECT_FALSE(Renderer::Instance().WarmingUp());
+    EXPECT_EQ(GlSettings(), aSettings) << (aOdd ? "from odd settings" : "from a frame's");
+  }
+  glDisable(GL_SCISSOR_TEST);
+  int w = 0, h = 0;
+  ASSERT_TRUE(Renderer::Instance().ReadPixels(mPixels, w, h));
+  EXPECT_TRUE(mPixels == aBefore) << "a warm-up draw changed the frame";
+}
+
+TEST_F(RendererRendered, WarmUpTakesOneStateAFrameFromTheFrameAfterTheNext) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  Build();
+  const int aRate = Screen::TargetFrameRate();
+  Screen::SetTargetFrameRate(0);
+  Renderer& r = Renderer::Instance();
+  r.WarmUpSoon();
+  r.Render(GetScene());  // the frame being drawn when it was asked for: no step after it
+  int aFrames = 0;
+  while (r.WarmingUp() && aFrames < 100) {
+    r.Render(GetScene());
+    ++aFrames;
+  }
+  Screen::SetTargetFrameRate(aRate);
+  EXPECT_FALSE(r.WarmingUp());
+  // As many frames as states, each drawn by WarmUpStep alone.
+  r.WarmUpSoon();
+  int aSteps = 0;
+  while (r.WarmUpStep()) ++aSteps;
+  EXPECT_EQ(aFrames, aSteps);
+  // Without a context there is nothing to prepare.
+  r.Shutdown();
+  r.WarmUpSoon();
+  EXPECT_FALSE(r.WarmUpStep());
+  EXPECT_FALSE(r.WarmingUp());
+}
+
+}  // namespace vx::test

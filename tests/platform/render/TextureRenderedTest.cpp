@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/Texture.h"
+#include "platform/render/TextureGen.h"
 #include "support/RenderedFixture.h"
 
 namespace vx::test {
@@ -51,6 +52,42 @@ TEST_F(TextureRendered, MipLevelsAreTheMeansOfTheLevelAbove) {
   aFlat->Bind(0);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &aMin);
   EXPECT_EQ(aMin, GL_LINEAR);
+}
+
+// A texture got by name lets its pixels go once GL has them, and makes the same ones again when
+// they are wanted: for a lost context's upload, or for a caller (who may then change them, so
+// they stay). One made from pixels in memory keeps them.
+TEST_F(TextureRendered, NamedTexturesLetTheirPixelsGoOnceUploaded) {
+  const std::string aRecipe = "checks:#FF0000:#00FF00:4";
+  TextureGen::Image aMade;
+  ASSERT_TRUE(TextureGen::Make(aRecipe, aMade));
+  const int w = aMade.mWidth, h = aMade.mHeight;
+  const std::shared_ptr<Texture> t = Texture::Get(aRecipe);
+  t->Bind(0);
+  EXPECT_FALSE(t->HoldsPixels());
+  EXPECT_EQ(Level(0, 4, w, h), aMade.mPixels);
+  EXPECT_EQ(t->Width(), w);  // the size is known without making them again
+  EXPECT_EQ(t->Height(), h);
+  EXPECT_FALSE(t->HoldsPixels());
+  t->Bind(0);  // nothing changed: nothing to make or upload
+  EXPECT_FALSE(t->HoldsPixels());
+
+  Texture::ReleaseAllGpu();  // as when the context goes: the next bind uploads them again
+  glBindTexture(GL_TEXTURE_2D, 0);
+  t->Bind(0);
+  EXPECT_EQ(Level(0, 4, w, h), aMade.mPixels);
+  EXPECT_FALSE(t->HoldsPixels());
+
+  EXPECT_EQ(t->Pixels(), aMade.mPixels);
+  t->Pixels()[0] = 7;  // a caller's change is kept and drawn
+  t->MarkDirty(0, 1);
+  t->Bind(0);
+  EXPECT_TRUE(t->HoldsPixels());
+  EXPECT_EQ(Level(0, 4, w, h)[0], 7);
+
+  auto aOwn = Texture::FromPixels("own", 2, 2, Texture::Format::R8, {1, 2, 3, 4});
+  aOwn->Bind(0);
+  EXPECT_TRUE(aOwn->HoldsPixels());
 }
 
 }  // namespace vx::test
