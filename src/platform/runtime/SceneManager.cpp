@@ -2,6 +2,10 @@
 
 #include "platform/runtime/Time.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vx {
 
 SceneManager& SceneManager::Instance() {
@@ -38,6 +42,11 @@ void SceneManager::CompletePendingLoad() {
   }
   std::unique_ptr<Scene> aNext = mBuilder(mBuildList[static_cast<std::size_t>(aIndex)], aIndex);
   Activate(std::move(aNext));
+#if defined(__GLIBC__)
+  // The old scene and the new file's parsed text leave free pages all through the heap; the
+  // allocator keeps them resident until asked to hand them back.
+  malloc_trim(0);
+#endif
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> pScene) {
