@@ -8,24 +8,13 @@
 
 #include "platform/runtime/Component.h"
 #include "support/EngineFixture.h"
+#include "support/LifecycleProbe.h"
 
 namespace vx {
 namespace {
 
-std::vector<std::string> gLog;
-
-class Probe : public Component {
- public:
-  explicit Probe(std::string pName) : mName(std::move(pName)) {}
-  void Awake() override { gLog.push_back(mName + ".Awake"); }
-  void OnEnable() override { gLog.push_back(mName + ".OnEnable"); }
-  void OnDisable() override { gLog.push_back(mName + ".OnDisable"); }
-  void Start() override { gLog.push_back(mName + ".Start"); }
-  void Update() override { ++mUpdates; }
-  void OnDestroy() override { gLog.push_back(mName + ".OnDestroy"); }
-  std::string mName;
-  int mUpdates = 0;
-};
+using Probe = test::LifecycleProbe;
+std::vector<std::string>& gLog = test::gLifecycleLog;
 
 class ComponentTest : public test::EngineFixture {
  protected:

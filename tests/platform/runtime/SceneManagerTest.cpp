@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/LifecycleProbe.h"
 
 namespace vx {
 namespace {
 
-std::vector<std::string> gLog;
-
-class Probe : public Component {
- public:
-  explicit Probe(std::string pName) : mName(std::move(pName)) {}
-  void Awake() override { gLog.push_back(mName + ".Awake"); }
-  void OnDisable() override { gLog.push_back(mName + ".OnDisable"); }
-  void OnDestroy() override { gLog.push_back(mName + ".OnDestroy"); }
-  void Update() override { ++mUpdates; }
-  std::string mName;
-  int mUpdates = 0;
-};
+using Probe = test::LifecycleProbe;
+std::vector<std::string>& gLog = test::gLifecycleLog;
 
 class SceneManagerTest : public test::EngineFixture {
  protected:
@@ -61,7 +52,8 @@ TEST_F(SceneManagerTest, OldSceneIsGoneBeforeTheNewOneIsBuiltAndSurvivorsGoAcros
   Frames(2);
   EXPECT_FALSE(aDroppedAtBuild) << "the old scene's objects are freed before the build";
   EXPECT_TRUE(aKeptAtBuild);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"drop.OnDisable", "drop.OnDestroy", "build", "new.Awake"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"drop.OnDisable", "drop.OnDestroy", "build", "new.Awake", "new.OnEnable",
+                                            "new.Start"}));
   Scene* aActive = SceneManager::Instance().ActiveScene();
   EXPECT_EQ(aActive->Name(), "next");
   EXPECT_EQ(aActive->Find("/Keep"), &aKeep);
