@@ -264,7 +264,7 @@ void BallManagement::Update() { KeepBallsInPlay(); }
 
 void BallManagement::KeepBallsInPlay() {
   const Collider* aInPlay = mInPlayArea.Get();
-  const Bounds aCourt = aInPlay ? aInPlay->Bounds() : Bounds{};
+  const Bounds aCourt = aInPlay ? mInPlayBounds.Of(*aInPlay) : Bounds{};
   const double aNow = Time::GameTime();
   for (BallProfile& aBall : mBallProfiles) {
     const RigidBody* aBody = aBall.mBallBody.Get();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/BallProfile.h"
+#include "core/CachedBounds.h"
 #include "core/MatchHooks.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
@@ -99,6 +100,7 @@ class BallManagement : public Component, public BallRules {
   static void DescribeFields(FieldTable<BallManagement>& pTable);
 
  private:
+  CachedBounds mInPlayBounds;
   /// The ball lies free and still at its starting spot, chased and drawn by nobody.
   void ReturnToOrigin(BallProfile& aBall);
   /// Ends the ball's drawing in, if any.

@@ -1,6 +1,7 @@
 #include "bots/VX_BotMovement.h"
 
 #include <cmath>
+#include <string>
 
 #include "ball/BallManagement.h"
 #include "core/GameEventManager.h"
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int kRedTeam = PlayerStats::kRedTeam;
 constexpr const char* kTrajectorySensorPath = "Sensors/TrajectorySensor";
-constexpr const char* kIdleClip = "idle@loop";
-constexpr const char* kRunClip = "run@loop";
+// Strings made once: the clip is asked for every frame.
+const std::string kIdleClip = "idle@loop";
+const std::string kRunClip = "run@loop";
 
 /// The moving ball body (the main object when the ball names no other).
 SceneObject* BallObjectOf(const BallProfile& pBall) {
@@ -101,9 +103,9 @@ Vec3 VX_BotMovement::BotPosition() const {
   return aBot ? aBot->GetTransform().Position() : Vec3{};
 }
 
-bool VX_BotMovement::InsideMovementArea(Vec3 pPoint) const {
+bool VX_BotMovement::InsideMovementArea(Vec3 pPoint) {
   const Collider* aArea = mMovementArea.Get();
-  return aArea && aArea->Bounds().Contains(pPoint);
+  return aArea && mMovementBounds.Of(*aArea).Contains(pPoint);
 }
 
 Vec3 VX_BotMovement::TargetPosition() const {
@@ -157,7 +159,7 @@ void VX_BotMovement::SearchBalls() {
     mChaseWaitTimer = 0;
     const Collider* aArea = mMovementArea.Get();
     if (!aArea) return;
-    const Bounds aZone = aArea->Bounds();
+    const Bounds aZone = mMovementBounds.Of(*aArea);
     for (BallProfile& aBall : BallTable::All()) {
       if ((aBall.mChasingPlayer != -1 && aBall.mChasingPlayer != mPlayerId) || aBall.mLethalMode || aBall.mBallHeld)
         continue;
@@ -212,7 +214,7 @@ Vec3 VX_BotMovement::EvadeBullet(BotState pState) {
     case BotState::Random: {
       mCornerCheck = false;
       const Collider* aArea = mRandomMovementArea.Get();
-      const Bounds aBounds = aArea ? aArea->Bounds() : Bounds{};
+      const Bounds aBounds = aArea ? mRandomMovementBounds.Of(*aArea) : Bounds{};
       const float x = Random::Range(aBounds.mMin.x, aBounds.mMax.x);
       const float z = Random::Range(aBounds.mMin.z, aBounds.mMax.z);
       mWaitTime = mTimeLimit;

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "core/CachedBounds.h"
 #include "core/PlayerStats.h"
 #include "platform/io/FieldTable.h"
 #include "platform/runtime/Component.h"
@@ -143,9 +144,11 @@ class VX_BotMovement : public Component {
   /// The bot's own record in the roster (looked up on each use), or null.
   PlayerProfile* OwnProfile() const;
   Vec3 BotPosition() const;
-  bool InsideMovementArea(Vec3 pPoint) const;
+  bool InsideMovementArea(Vec3 pPoint);
   Vec3 TargetPosition() const;
   void SetTarget(Vec3 pTarget);
+  /// The zones' bounds, tested several times a frame.
+  CachedBounds mMovementBounds, mRandomMovementBounds;
 };
 
 }  // namespace vx

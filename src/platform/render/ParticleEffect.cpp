@@ -103,9 +103,11 @@ void ParticleEffect::BurstAt(Vec3 pOrigin, Color pColor, int pCount) {
 void ParticleEffect::Update() { Simulate(Time::DeltaTime()); }
 
 void ParticleEffect::Simulate(float dt) {
-  if (dt <= 0) return;
-  const Vec3 aOrigin = GetTransform().Position();
+  // An effect that neither emits nor has particles left has nothing to advance, and the world
+  // place (a walk up the parents) is read only to emit.
+  if (dt <= 0 || (!mEmitting && mParticles.empty())) return;
   if (mEmitting) {
+    const Vec3 aOrigin = GetTransform().Position();
     mPlayTime += dt;
     switch (mShape) {
       case Shape::Burst:

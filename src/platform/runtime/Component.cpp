@@ -27,6 +27,7 @@ void Component::SetRunning(bool pRunning) {
   // Awake comes before the first OnEnable, and a component on its way out never starts running.
   assert(!pRunning || (mAwoken && !mDestroyPending));
   mRunning = pRunning;
+  if (pRunning && !mStarted) mObject->GetScene().QueueStart(*this);
   if (pRunning) {
     OnEnable();
   } else {

@@ -3,6 +3,7 @@
 // Lifecycle: Awake once when created; OnEnable/OnDisable on every change of "running" (enabled and
 // object active in the hierarchy); Start once before its first Update; Update every frame while
 // running; OnDestroy once, at the end of the frame it was destroyed in.
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -94,6 +95,10 @@ class Component {
   /// False for a class without an Update of its own (known where the class is): the update pass
   /// passes it by.
   bool mHasOwnUpdate = true;
+  /// Waiting in its scene's start queue.
+  bool mQueuedToStart = false;
+  /// Rises with the component's place in its scene's creation order.
+  uint64_t mOrder = 0;
 };
 
 }  // namespace vx

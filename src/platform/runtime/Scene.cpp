@@ -6,6 +6,14 @@
 
 namespace vx {
 
+namespace {
+// Creation order across every scene: survivors handed to the next scene get new ranks there, after
+// that scene's own components.
+uint64_t sNextOrder = 1;
+// The start queue is a heap with the earliest in creation order on top.
+constexpr auto kLater = [](const auto& a, const auto& b) { return a.mOrder > b.mOrder; };
+}  // namespace
+
 void Scene::Settings::SetLayersTouch(int pA, int pB, bool pTouch) {
   auto aSet = [&](int i, int j) {
     if (pTouch) {
@@ -74,7 +82,30 @@ SceneObject* Scene::FindWithTag(std::string_view pTag) const {
   return aFound;
 }
 
-void Scene::Register(Component& pComponent) { mComponents.push_back(&pComponent); }
+void Scene::Register(Component& pComponent) {
+  pComponent.mOrder = sNextOrder++;
+  mComponents.push_back(&pComponent);
+  if (pComponent.mHasOwnUpdate) mUpdaters.push_back(&pComponent);
+}
+
+void Scene::QueueStart(Component& pComponent) {
+  if (pComponent.mQueuedToStart) return;
+  pComponent.mQueuedToStart = true;
+  mStartQueue.push_back({pComponent.mOrder, &pComponent});
+  std::push_heap(mStartQueue.begin(), mStartQueue.end(), kLater);
+}
+
+void Scene::Forget(Component& pComponent) {
+  if (pComponent.mHasOwnUpdate) {
+    auto it = std::find(mUpdaters.begin(), mUpdaters.end(), &pComponent);
+    if (it != mUpdaters.end()) *it = nullptr;
+  }
+  if (pComponent.mQueuedToStart) {
+    pComponent.mQueuedToStart = false;
+    std::erase_if(mStartQueue, [&](const Queued& q) { return q.mComponent == &pComponent; });
+    std::make_heap(mStartQueue.begin(), mStartQueue.end(), kLater);
+  }
+}
 
 void Scene::CompleteBuild() {
   if (mBuilt) return;
@@ -101,20 +132,41 @@ void Scene::AwakeAndEnable(const std::vector<Component*>& pComponents) {
 }
 
 void Scene::UpdateComponents() {
-  // Start every running component that has not started, then Update the started ones.
-  // Components added during this pass start and update from the next frame on.
-  const std::size_t aCount = mComponents.size();
-  for (std::size_t i = 0; i < aCount; ++i) {
-    Component* c = mComponents[i];
-    if (c && c->mRunning && !c->mStarted && !c->mDestroyPending) {
-      assert(c->mAwoken && "Awake, then OnEnable, then Start");
-      c->mStarted = true;
-      c->Start();
+  // Start every running component that has not started, in creation order, then Update the
+  // started ones. A component that a Start switches on starts in this pass if it comes later in
+  // creation order, else in the next; components added during the pass start and update from the
+  // next frame on. Only the queue of components switched on before their Start and the list of
+  // those with an Update are walked, not every component.
+  const uint64_t aAddedFrom = sNextOrder;
+  const std::size_t aUpdaters = mUpdaters.size();
+  if (!mStartQueue.empty()) {
+    uint64_t aReached = 0;
+    std::vector<Queued> aNextFrame;  // made, or switched on behind the pass, during this pass
+    while (!mStartQueue.empty()) {
+      std::pop_heap(mStartQueue.begin(), mStartQueue.end(), kLater);
+      const Queued q = mStartQueue.back();
+      mStartQueue.pop_back();
+      if (q.mOrder >= aAddedFrom || q.mOrder < aReached) {
+        aNextFrame.push_back(q);
+        continue;
+      }
+      aReached = q.mOrder;
+      Component* c = q.mComponent;
+      c->mQueuedToStart = false;
+      if (c->mRunning && !c->mStarted && !c->mDestroyPending) {
+        assert(c->mAwoken && "Awake, then OnEnable, then Start");
+        c->mStarted = true;
+        c->Start();  // may queue more
+      }
+    }
+    for (const Queued& q : aNextFrame) {
+      mStartQueue.push_back(q);
+      std::push_heap(mStartQueue.begin(), mStartQueue.end(), kLater);
     }
   }
-  for (std::size_t i = 0; i < aCount; ++i) {
-    Component* c = mComponents[i];
-    if (c && c->mHasOwnUpdate && c->mRunning && c->mStarted && !c->mDestroyPending) c->Update();
+  for (std::size_t i = 0; i < aUpdaters; ++i) {
+    Component* c = mUpdaters[i];
+    if (c && c->mRunning && c->mStarted && !c->mDestroyPending) c->Update();
   }
 }
 
@@ -154,6 +206,7 @@ void Scene::TearDown(SceneObject& pObject) {
   for (auto& c : pObject.mComponents) {
     auto it = std::find(mComponents.begin(), mComponents.end(), c.get());
     if (it != mComponents.end()) *it = nullptr;
+    Forget(*c);
   }
   mComponentsDirty = true;
 }
@@ -169,6 +222,7 @@ void Scene::FlushDestroyed() {
       if (c->mAwoken) c->OnDestroy();
       auto it = std::find(mComponents.begin(), mComponents.end(), c);
       if (it != mComponents.end()) *it = nullptr;
+      Forget(*c);
       auto& aOwned = c->mObject->mComponents;
       std::erase_if(aOwned, [c](const auto& p) { return p.get() == c; });
     }
@@ -190,6 +244,7 @@ void Scene::FlushDestroyed() {
   }
   if (mComponentsDirty) {
     std::erase(mComponents, nullptr);
+    std::erase(mUpdaters, nullptr);
     mComponentsDirty = false;
   }
 }
@@ -215,7 +270,10 @@ void Scene::HandOverSurvivors(Scene& pNext) {
       for (auto& c : o.mComponents) {
         auto it = std::find(mComponents.begin(), mComponents.end(), c.get());
         if (it != mComponents.end()) *it = nullptr;
-        pNext.mComponents.push_back(c.get());
+        const bool aQueued = c->mQueuedToStart;
+        Forget(*c);
+        pNext.Register(*c);  // after the next scene's own components
+        if (aQueued) pNext.QueueStart(*c);
       }
       for (auto& child : o.mChildren) aSelf(aSelf, *child);
     };
@@ -223,6 +281,7 @@ void Scene::HandOverSurvivors(Scene& pNext) {
     pNext.mRoots.push_back(std::move(r));
   }
   std::erase(mComponents, nullptr);
+  std::erase(mUpdaters, nullptr);
 }
 
 std::size_t Scene::ComponentCount() const {

@@ -115,6 +115,9 @@ class Scene {
   friend class SceneObject;
   friend class Component;
   void Register(Component& pComponent);
+  void QueueStart(Component& pComponent);
+  /// Takes a component about to be freed out of the update list and the start queue.
+  void Forget(Component& pComponent);
   void AwakeAndEnable(const std::vector<Component*>& pComponents);
   void AdoptRoot(std::unique_ptr<SceneObject> pObject);
   std::unique_ptr<SceneObject> DetachRoot(SceneObject& pObject);
@@ -128,6 +131,14 @@ class Scene {
   bool mBuilt = false;
   std::vector<std::unique_ptr<SceneObject>> mRoots;
   std::vector<Component*> mComponents;  // every live component, in creation order
+  // The update pass walks only these: the components with an Update of their own, in creation
+  // order, and a heap (earliest in creation order on top) of those switched on before they started.
+  std::vector<Component*> mUpdaters;
+  struct Queued {
+    uint64_t mOrder;
+    Component* mComponent;
+  };
+  std::vector<Queued> mStartQueue;
   bool mComponentsDirty = false;
   int mBatchDepth = 0;
   std::vector<Component*> mBatch;  // attached during a batch, waiting for EndBatch

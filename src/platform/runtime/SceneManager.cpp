@@ -2,6 +2,10 @@
 
 #include "platform/runtime/Time.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vx {
 
 SceneManager& SceneManager::Instance() {
@@ -25,9 +29,24 @@ void SceneManager::CompletePendingLoad() {
   if (mPendingIndex < 0 || Time::FrameCount() <= mPendingFrame) return;
   const int aIndex = mPendingIndex;
   mPendingIndex = -1;
-  // The builder throws on a bad file; the old scene stays as it was.
+  // The old scene is torn down before the new one is built, so that the two (and the new one's
+  // parsed file) never take memory together; its survivors wait in a holding scene meanwhile.
+  // Building wakes nothing, so every handler runs in the same order as with both at once. A bad
+  // file (the builder throws) leaves the survivors alone in the holding scene, now the active one.
+  if (mActive) {
+    auto aHolding = std::make_unique<Scene>("survivors", mActive->BuildIndex());
+    aHolding->CompleteBuild();  // what survivors do meanwhile (add a component, say) acts at once
+    mActive->HandOverSurvivors(*aHolding);
+    mActive.reset();
+    mActive = std::move(aHolding);
+  }
   std::unique_ptr<Scene> aNext = mBuilder(mBuildList[static_cast<std::size_t>(aIndex)], aIndex);
   Activate(std::move(aNext));
+#if defined(__GLIBC__)
+  // The old scene and the new file's parsed text leave free pages all through the heap; the
+  // allocator keeps them resident until asked to hand them back.
+  malloc_trim(0);
+#endif
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> pScene) {

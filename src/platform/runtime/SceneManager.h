@@ -1,7 +1,8 @@
 #pragma once
 // SceneManager: the build list (index -> scene file), the active scene and asynchronous loads.
 // A load asked for in frame N completes at the end of frame N+1: the old scene is torn down (its
-// survivors handed over), the new one is built, and SceneLoaded is raised with its build index.
+// survivors kept aside), then the new one is built, the survivors join it, and SceneLoaded is
+// raised with its build index.
 #include <functional>
 #include <memory>
 #include <string>

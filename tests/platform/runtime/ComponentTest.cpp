@@ -1,29 +1,20 @@
 // Lifecycle order and the active/enabled rules of components.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Component.h"
 #include "support/EngineFixture.h"
+#include "support/LifecycleProbe.h"
 
 namespace vx {
 namespace {
 
-std::vector<std::string> gLog;
-
-class Probe : public Component {
- public:
-  explicit Probe(std::string pName) : mName(std::move(pName)) {}
-  void Awake() override { gLog.push_back(mName + ".Awake"); }
-  void OnEnable() override { gLog.push_back(mName + ".OnEnable"); }
-  void OnDisable() override { gLog.push_back(mName + ".OnDisable"); }
-  void Start() override { gLog.push_back(mName + ".Start"); }
-  void Update() override { ++mUpdates; }
-  void OnDestroy() override { gLog.push_back(mName + ".OnDestroy"); }
-  std::string mName;
-  int mUpdates = 0;
-};
+using Probe = test::LifecycleProbe;
+std::vector<std::string>& gLog = test::gLifecycleLog;
 
 class ComponentTest : public test::EngineFixture {
  protected:
@@ -145,6 +136,148 @@ TEST_F(ComponentTest, SurvivorKeepsStateAcrossSceneChange) {
   EXPECT_EQ(SceneManager::Instance().ActiveScene()->Find("/Keep"), &aKeep);
   Frames(2);
   EXPECT_EQ(aRef->mUpdates, 5);
+}
+
+// The update pass: which components start and update in the frame a Start or an Update of
+// another switches them on or off, adds or destroys them. Components are made A, B, C, ... in
+// this order, and that order is the order of every pass.
+class Actor : public Component {
+ public:
+  Actor(std::string pName, std::vector<std::string>* pLog) : mName(std::move(pName)), mLog(pLog) {}
+  void Start() override {
+    mLog->push_back(mName + ".S");
+    if (mOnStart) mOnStart();
+  }
+  void Update() override {
+    mLog->push_back(mName + ".U");
+    ++mUpdates;
+    if (mOnUpdate) mOnUpdate(mUpdates);
+  }
+  std::string mName;
+  std::vector<std::string>* mLog;
+  int mUpdates = 0;
+  std::function<void()> mOnStart;
+  std::function<void(int)> mOnUpdate;  ///< with the count of its updates so far
+};
+
+// Starts but has no Update of its own: the pass leaves it out.
+class StartOnly : public Component {
+ public:
+  StartOnly(std::string pName, std::vector<std::string>* pLog) : mName(std::move(pName)), mLog(pLog) {}
+  void Start() override { mLog->push_back(mName + ".S"); }
+  std::string mName;
+  std::vector<std::string>* mLog;
+};
+
+using Actors = std::vector<Actor*>;
+using Log = std::vector<std::string>;
+
+struct PassCase {
+  const char* mName;
+  /// Wires the actors (made a, b, c on objects of their own, all running) before the build.
+  std::function<void(Actors&, Log&)> mWire;
+  /// The log of three frames, "|" between frames.
+  std::string mExpected;
+};
+
+std::string Joined(const std::vector<std::string>& pLog) {
+  std::string aOut;
+  for (const std::string& s : pLog) aOut += (aOut.empty() || s == "|" || aOut.back() == '|' ? "" : " ") + s;
+  return aOut;
+}
+
+TEST_F(ComponentTest, UpdatePassTakesChangesMadeDuringItAsTheirPlaceInCreationOrderAllows) {
+  const PassCase kCases[] = {
+      {"a Start switching on a later one starts it in the same pass",
+       [](Actors& v, Log&) {
+         v[2]->SetEnabled(false);
+         v[0]->mOnStart = [&v] { v[2]->SetEnabled(true); };
+       },
+       "a.S b.S c.S a.U b.U c.U|a.U b.U c.U|a.U b.U c.U"},
+      {"a Start switching on an earlier one starts it next frame",
+       [](Actors& v, Log&) {
+         v[0]->SetEnabled(false);
+         v[1]->mOnStart = [&v] { v[0]->SetEnabled(true); };
+       },
+       "b.S c.S b.U c.U|a.S a.U b.U c.U|a.U b.U c.U"},
+      {"a Start switching off a later one keeps it from starting until it runs again",
+       [](Actors& v, Log&) {
+         v[0]->mOnStart = [&v] { v[1]->SetEnabled(false); };
+         v[2]->mOnUpdate = [&v](int n) {
+           if (n == 2) v[1]->SetEnabled(true);
+         };
+       },
+       "a.S c.S a.U c.U|a.U c.U|b.S a.U b.U c.U"},
+      {"an Update switching a started one off and on: a later one updates in the same pass",
+       [](Actors& v, Log&) {
+         v[0]->mOnUpdate = [&v](int n) {
+           if (n == 2) v[2]->SetEnabled(false);
+         };
+         v[1]->mOnUpdate = [&v](int n) {
+           if (n == 3) {
+             v[2]->SetEnabled(true);
+             v[0]->SetEnabled(false);
+           }
+         };
+       },
+       "a.S b.S c.S a.U b.U c.U|a.U b.U|a.U b.U c.U"},
+      {"a component added during the pass starts and updates from the next frame",
+       [](Actors& v, Log& pLog) {
+         v[1]->mOnStart = [&v, &pLog] { v[1]->GetObject().AddComponent<Actor>("d", &pLog); };
+         v[0]->mOnUpdate = [&v, &pLog](int n) {
+           if (n == 1) v[0]->GetObject().AddComponent<Actor>("e", &pLog);
+         };
+       },
+       "a.S b.S c.S a.U b.U c.U|d.S e.S a.U b.U c.U d.U e.U|a.U b.U c.U d.U e.U"},
+      {"a component destroyed during the pass is passed by",
+       [](Actors& v, Log&) {
+         v[1]->mOnUpdate = [&v](int n) {
+           if (n == 1) Scene::Destroy(*v[2]);
+         };
+       },
+       "a.S b.S c.S a.U b.U|a.U b.U|a.U b.U"},
+      {"an object switched on during Update starts its components next frame",
+       [](Actors& v, Log&) {
+         v[1]->GetObject().SetActive(false);
+         v[2]->mOnUpdate = [&v](int n) {
+           if (n == 1) v[1]->GetObject().SetActive(true);
+         };
+       },
+       "a.S c.S a.U c.U|b.S a.U b.U c.U|a.U b.U c.U"},
+      {"a component without an Update starts in its place and is passed by after",
+       [](Actors& v, Log& pLog) { v[0]->GetObject().AddComponent<StartOnly>("q", &pLog); },
+       "a.S b.S c.S q.S a.U b.U c.U|a.U b.U c.U|a.U b.U c.U"},
+  };
+  for (const PassCase& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    std::vector<std::string> aLog;
+    auto aScene = std::make_unique<Scene>("pass", 0);
+    std::vector<Actor*> aActors;
+    for (const char* n : {"a", "b", "c"}) aActors.push_back(&aScene->CreateObject(n).AddComponent<Actor>(n, &aLog));
+    c.mWire(aActors, aLog);
+    SceneManager::Instance().Activate(std::move(aScene));
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) aLog.push_back("|");
+      Engine::Instance().RunFrame(kFrame);
+    }
+    EXPECT_EQ(Joined(aLog), c.mExpected);
+    SceneManager::Instance().UnloadAll();
+  }
+}
+
+TEST_F(ComponentTest, SurvivorsPassAfterTheNewSceneAndStartThereIfTheyHadNot) {
+  std::vector<std::string> aLog;
+  SceneObject& aKeep = GetScene().CreateObject("Keep");
+  aKeep.AddComponent<Actor>("k", &aLog);
+  aKeep.DontDestroyOnLoad();
+  Frames(1);
+  aKeep.AddComponent<Actor>("late", &aLog);  // made this frame: not started when the scene changes
+  auto aNext = std::make_unique<Scene>("next", 1);
+  aNext->CreateObject("N").AddComponent<Actor>("n", &aLog);
+  aLog.clear();
+  SceneManager::Instance().Activate(std::move(aNext));
+  Frames(2);
+  EXPECT_EQ(Joined(aLog), "n.S late.S n.U k.U late.U n.U k.U late.U");
 }
 
 }  // namespace
