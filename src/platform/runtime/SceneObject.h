@@ -136,8 +136,9 @@ class SceneObject {
   bool mDestroyPending = false;
   bool mSurvivesLoads = false;
   HandleId mId;
-  Transform mTransform;
+  // The parent link beside the transform's local values: a walk up the parents reads only these.
   SceneObject* mParent = nullptr;
+  Transform mTransform;
   std::vector<std::unique_ptr<SceneObject>> mChildren;
   std::vector<std::unique_ptr<Component>> mComponents;
 };
