@@ -2,8 +2,8 @@
 // objects built for them, and the poses and settings copied in from the scene before each step
 // (and the bodies' poses written back after it).
 #include <algorithm>
+#include <bit>
 #include <cassert>
-#include <cstring>
 
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/ConstantForce.h"
@@ -35,9 +35,15 @@ btTransform BodyPoseOf(const RigidBody& pBody) {
   return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
 }
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+// Exactly one and exactly the identity, bit for bit (a negative zero is not). Compared as the
+// floats' bits one by one: a byte compare of copies would go through memory and stall.
+bool Is(float a, uint32_t pBits) { return std::bit_cast<uint32_t>(a) == pBits; }
+bool IsOne(Vec3 v) { return Is(v.x, 0x3f800000u) && Is(v.y, 0x3f800000u) && Is(v.z, 0x3f800000u); }
+bool IsNoTurn(Quat q) { return Is(q.x, 0) && Is(q.y, 0) && Is(q.z, 0) && Is(q.w, 0x3f800000u); }
+bool SameTurn(const btQuaternion& a, const btQuaternion& b) {
+  for (int i = 0; i < 4; ++i)
+    if (!Is(a[i], std::bit_cast<uint32_t>(b[i]))) return false;
+  return true;
 }
 
 // A local point, the rotation and the scale in world terms, in one walk up the parents. Most
@@ -49,12 +55,12 @@ void WorldOf(const SceneObject& pObject, Vec3 pLocal, Vec3& pPoint, Quat& pRotat
   for (const SceneObject* o = &pObject; o; o = o->Parent()) {
     const Transform* t = &o->GetTransform();
     const Vec3 aScale = t->LocalScale();
-    if (!SameBits(aScale, Vec3::One())) {
+    if (!IsOne(aScale)) {
       p = Vec3::Scale(aScale, p);
       if (pScale) s = Vec3::Scale(aScale, s);
     }
     const Quat r = t->LocalRotation();
-    if (!SameBits(r, Quat::Identity())) {
+    if (!IsNoTurn(r)) {
       p = r * p;
       q = r * q;
     }
@@ -586,7 +592,7 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& pState) {
   // the same basis; nothing else writes a standalone collider's pose with another one).
   const btQuaternion aTurn = pState.mIsMover ? btQuaternion::getIdentity() : ToBt(aRotation);
   btTransform aPose;
-  if (pState.mPoseTurnKnown && std::memcmp(&aTurn, &pState.mPoseTurn, sizeof aTurn) == 0) {
+  if (pState.mPoseTurnKnown && SameTurn(aTurn, pState.mPoseTurn)) {
     aPose.setBasis(pState.mObject->getWorldTransform().getBasis());
   } else {
     aPose.setRotation(aTurn);
