@@ -87,8 +87,12 @@ TEST(PresentationRendered, UnloadableMixerPlaysSilentlyWithAMessage) {
   const fs::path aLibraries = aProgram / "broken-libraries";
   fs::create_directories(aLibraries);
   std::ofstream(aLibraries / "libSDL2_mixer-2.0.so.0") << "not a library\n";
+  // In the sanitizer build the exit-time leak check of this run is off: after the failed library
+  // load, with the driver's threads about, the leak checker's own thread walk crashes on the
+  // thread storage (a fault of the sanitizer runtime, seen on two cores), not of the game.
   const test::ProgramRun::Outcome o =
-      aProgram.Run("--frames 5", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LD_LIBRARY_PATH='" + aLibraries.string() + "'");
+      aProgram.Run("--frames 5", "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LD_LIBRARY_PATH='" +
+                                     aLibraries.string() + "'");
   EXPECT_EQ(o.mCode, 0) << o.mOutput;
   EXPECT_NE(o.mOutput.find("vexhurl: no sound device (cannot load libSDL2_mixer-2.0.so.0"), std::string::npos) << o.mOutput;
 }
