@@ -22,6 +22,12 @@ class Collider : public Component {
     float mRadius = 0.5f;                 // sphere, capsule
     float mHeight = 2.0f;                 // capsule, end to end
     int mAxis = 1;                        // capsule: 0 x, 1 y, 2 z
+    /// Exactly the same description, value for value (Vec3's own == allows a small distance).
+    bool Same(const Shape& o) const {
+      return mKind == o.mKind && mCenter.x == o.mCenter.x && mCenter.y == o.mCenter.y && mCenter.z == o.mCenter.z &&
+             mHalfExtents.x == o.mHalfExtents.x && mHalfExtents.y == o.mHalfExtents.y &&
+             mHalfExtents.z == o.mHalfExtents.z && mRadius == o.mRadius && mHeight == o.mHeight && mAxis == o.mAxis;
+    }
   };
 
   // Scene-settable; the world reads them before every step, so writing them at run time works.

@@ -15,12 +15,6 @@ namespace vx {
 
 namespace {
 
-bool SameSpec(const Collider::Shape& a, const Collider::Shape& b) {
-  return a.mKind == b.mKind && a.mCenter.x == b.mCenter.x && a.mCenter.y == b.mCenter.y && a.mCenter.z == b.mCenter.z &&
-         a.mHalfExtents.x == b.mHalfExtents.x && a.mHalfExtents.y == b.mHalfExtents.y &&
-         a.mHalfExtents.z == b.mHalfExtents.z && a.mRadius == b.mRadius && a.mHeight == b.mHeight && a.mAxis == b.mAxis;
-}
-
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
 }
@@ -513,7 +507,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& pBody) {
     const Collider::Shape aSpec = c.GetShape();
     const uint64_t aRelative = c.GetObject().GetTransform().Version() - aVersion;
     if (c.mBounciness != s.mBounce || c.mFriction != s.mFriction) aRebuild = true;
-    if (!aMoved && aRelative == s.mVersion && SameSpec(aSpec, s.mSpec)) continue;
+    if (!aMoved && aRelative == s.mVersion && aSpec.Same(s.mSpec)) continue;
     s.mSpec = aSpec;
     s.mVersion = aRelative;
     if (!(ScaleShape(aSpec, c.GetTransform().LossyScale()) == s.mScaled)) {
@@ -544,7 +538,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& pBody) {
     if (c.mBounciness != t->mBounce || c.mFriction != t->mFriction) ApplyMaterial(*t);
     const Collider::Shape aSpec = c.GetShape();
     const uint64_t aRelative = c.GetObject().GetTransform().Version() - aVersion;
-    if (!aMoved && aRelative == t->mVersion && SameSpec(aSpec, t->mSpec)) continue;
+    if (!aMoved && aRelative == t->mVersion && aSpec.Same(t->mSpec)) continue;
     t->mSpec = aSpec;
     t->mVersion = aRelative;
     const ScaledShape aScaled = ScaleShape(aSpec, c.GetTransform().LossyScale());
@@ -569,7 +563,7 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& pState) {
   const Collider::Shape aSpec = aCollider.GetShape();
   const SceneObject& aObject = aCollider.GetObject();
   const uint64_t aVersion = aObject.GetTransform().Version();
-  const bool aSpecSame = SameSpec(aSpec, pState.mSpec);
+  const bool aSpecSame = aSpec.Same(pState.mSpec);
   if (aVersion == pState.mVersion && aSpecSame) return;
   pState.mSpec = aSpec;
   pState.mVersion = aVersion;
