@@ -67,6 +67,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& pWorld) : mWorld(pWorld), mScene(pWorld.G
   aPools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
   mConfig = std::make_unique<btDefaultCollisionConfiguration>(aPools);
   mDispatcher = std::make_unique<btCollisionDispatcher>(mConfig.get());
+  // A ball against a wall, the floor or a player's box is the court's commonest pair: Bullet's
+  // closed-form sphere-box test instead of its general convex one (a third of a step's cost),
+  // for the step's contacts and for the queries' overlap tests alike.
+  mBoxSphere.m_swapped = true;
+  mDispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &mSphereBox);
+  mDispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &mBoxSphere);
+  mDispatcher->registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &mSphereBox);
+  mDispatcher->registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &mBoxSphere);
   mBroadphase = std::make_unique<btDbvtBroadphase>();
   // Only which pairs are looked at changes, never which touch.
   mBroadphase->setVelocityPrediction(PhysicsWorld::kBoundsLead);

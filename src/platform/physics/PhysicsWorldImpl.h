@@ -2,6 +2,7 @@
 // The Bullet side of PhysicsWorld, private to platform/physics (it includes Bullet headers; nothing
 // outside this folder may include it). One record per registered collider and body; Bullet objects
 // point back at them through their user pointer.
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -142,6 +143,10 @@ struct BodyState : PhysicsEntry {
   bool mHasMid = false;
 };
 
+/// The collider behind a Bullet object when that object is one plain shape (a standalone collider,
+/// or a body whose single solid child is its shape); nullptr for a compound.
+const ColliderState* PlainShapeOf(const PhysicsEntry* pEntry);
+
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& pWorld);
   ~Impl();
@@ -171,6 +176,8 @@ struct PhysicsWorld::Impl {
   /// Casts the ray at each collider of pMask's layers, one by one, when there are at most
   /// kFewObjects of them and none is a part of a body; false (nothing cast) otherwise.
   bool RayTestFew(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask, btCollisionWorld::RayResultCallback& pQuery);
+  /// The ray from pFrom to pTo through both worlds' trees (the lookup world's when pMask sees it).
+  void RayTestTrees(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask, btCollisionWorld::RayResultCallback& pQuery);
   static constexpr std::size_t kFewObjects = 16;
   bool SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance, uint32_t pMask,
                   bool pTriggers, const SceneObject* pIgnore);
@@ -197,6 +204,7 @@ struct PhysicsWorld::Impl {
   Scene& mScene;
   std::unique_ptr<btDefaultCollisionConfiguration> mConfig;
   std::unique_ptr<btCollisionDispatcher> mDispatcher;
+  btSphereBoxCollisionAlgorithm::CreateFunc mSphereBox, mBoxSphere;
   std::unique_ptr<btDbvtBroadphase> mBroadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> mSolver;
   std::unique_ptr<btDiscreteDynamicsWorld> mDynamics;

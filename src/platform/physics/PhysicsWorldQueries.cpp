@@ -1,5 +1,6 @@
 // PhysicsWorld queries (rays, sphere casts, overlaps) and the character mover's sweep-and-slide.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -118,6 +119,100 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
   btVector3 mNormal{0, 0, 0};
 };
 
+// Where a ray from pFrom to pTo first meets a shape: the fraction along it and the surface's
+// normal there. A ray that starts inside or on the shape does not meet it, as in Bullet's own ray
+// test; unlike that test (a convex cast that stops within a hundredth of a unit of the surface, and
+// counts a graze that near as a hit), these are exact.
+bool RayMeetsSphere(const btVector3& pFrom, const btVector3& pTo, const btVector3& pCenter, float pRadius,
+                    float& pFraction, btVector3& pNormal) {
+  const btVector3 d = pTo - pFrom, m = pFrom - pCenter;
+  const float a = d.length2(), b = m.dot(d), c = m.length2() - pRadius * pRadius;
+  if (c <= 0 || b >= 0 || a <= 0) return false;  // inside, or moving away
+  const float aDiscriminant = b * b - a * c;
+  if (aDiscriminant < 0) return false;
+  pFraction = (-b - std::sqrt(aDiscriminant)) / a;
+  pNormal = (m + d * pFraction).normalized();
+  return true;
+}
+
+bool RayMeetsBox(const btVector3& pFrom, const btVector3& pTo, const btTransform& pPose, const btVector3& pHalf,
+                 float& pFraction, btVector3& pNormal) {
+  const btVector3 p = pPose.invXform(pFrom), d = pPose.invXform(pTo) - p;
+  float aEnter = 0, aLeave = 1;
+  int aFace = -1;  // the axis of the face it enters by; none while it starts within every slab
+  float aSide = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (d[k] == 0) {
+      if (p[k] <= -pHalf[k] || p[k] >= pHalf[k]) return false;
+      continue;
+    }
+    float t0 = (-pHalf[k] - p[k]) / d[k], t1 = (pHalf[k] - p[k]) / d[k];
+    float aSign = -1;
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      aSign = 1;
+    }
+    if (t0 > aEnter) {
+      aEnter = t0;
+      aFace = k;
+      aSide = aSign;
+    }
+    aLeave = std::min(aLeave, t1);
+    if (aEnter >= aLeave) return false;
+  }
+  if (aFace < 0) return false;
+  btVector3 aLocal(0, 0, 0);
+  aLocal[aFace] = aSide;
+  pFraction = aEnter;
+  pNormal = pPose.getBasis() * aLocal;
+  return true;
+}
+
+// A ray against one object: a plain sphere or box in closed form, anything else by Bullet's test.
+void RayTestObject(const btVector3& pFrom, const btVector3& pTo, const btCollisionObject* pObject,
+                   btCollisionWorld::RayResultCallback& pQuery) {
+  const auto* e = static_cast<const PhysicsEntry*>(pObject->getUserPointer());
+  const ColliderState* c = e ? PlainShapeOf(e) : nullptr;
+  const Collider::Shape::Kind aKind = c ? c->mScaled.mKind : Collider::Shape::Kind::Capsule;
+  if (aKind == Collider::Shape::Kind::Capsule) {
+    const btTransform aFrom(btMatrix3x3::getIdentity(), pFrom), aTo(btMatrix3x3::getIdentity(), pTo);
+    btCollisionWorld::rayTestSingle(aFrom, aTo, const_cast<btCollisionObject*>(pObject), pObject->getCollisionShape(),
+                                    pObject->getWorldTransform(), pQuery);
+    return;
+  }
+  const btTransform& aPose = pObject->getWorldTransform();
+  float aFraction = 1;
+  btVector3 aNormal;
+  const bool aMeets = aKind == Collider::Shape::Kind::Sphere
+                          ? RayMeetsSphere(pFrom, pTo, aPose.getOrigin(), c->mScaled.mRadius, aFraction, aNormal)
+                          : RayMeetsBox(pFrom, pTo, aPose, c->mScaled.mHalfExtents, aFraction, aNormal);
+  if (!aMeets || aFraction >= pQuery.m_closestHitFraction) return;
+  btCollisionWorld::LocalRayResult aResult(pObject, nullptr, aNormal, aFraction);
+  pQuery.addSingleResult(aResult, true);
+}
+
+// A tree's ray walk, set up as the world's ray test sets it up, each object reached tested by
+// RayTestObject.
+struct RayWalk : btBroadphaseRayCallback {
+  RayWalk(const btVector3& pFrom, const btVector3& pTo, btCollisionWorld::RayResultCallback& pQuery)
+      : mFrom(pFrom), mTo(pTo), mQuery(pQuery) {
+    const btVector3 aDirection = (pTo - pFrom).normalized();
+    for (int k = 0; k < 3; ++k) {
+      m_rayDirectionInverse[k] = aDirection[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / aDirection[k];
+      m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
+    }
+    m_lambda_max = aDirection.dot(pTo - pFrom);
+  }
+  bool process(const btBroadphaseProxy* pProxy) override {
+    if (mQuery.m_closestHitFraction == 0.0f) return false;
+    const auto* o = static_cast<const btCollisionObject*>(pProxy->m_clientObject);
+    if (mQuery.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) RayTestObject(mFrom, mTo, o, mQuery);
+    return true;
+  }
+  btVector3 mFrom, mTo;
+  btCollisionWorld::RayResultCallback& mQuery;
+};
+
 float CastLength(float pMaxDistance) {
   return std::clamp(pMaxDistance, 0.0f, PhysicsWorld::kMaxCastDistance);
 }
@@ -133,8 +228,7 @@ bool PhysicsWorld::Impl::Raycast(Vec3 pOrigin, Vec3 pDirection, RaycastHit& pHit
   SyncForQuery(pMask);
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, nullptr);
-  mDynamics->rayTest(aFrom, aTo, aQuery);
-  if (SeesLookup(pMask)) mLookupWorld->rayTest(aFrom, aTo, aQuery);
+  RayTestTrees(aFrom, aTo, pMask, aQuery);
   if (!aQuery.mBest) return false;
   pHit = aQuery.mBest;
   return true;
@@ -149,10 +243,7 @@ int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<Ra
   SyncForQuery(pMask);
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, &pHits);
-  if (!RayTestFew(aFrom, aTo, pMask, aQuery)) {
-    mDynamics->rayTest(aFrom, aTo, aQuery);
-    if (SeesLookup(pMask)) mLookupWorld->rayTest(aFrom, aTo, aQuery);
-  }
+  if (!RayTestFew(aFrom, aTo, pMask, aQuery)) RayTestTrees(aFrom, aTo, pMask, aQuery);
   // Bullet reports them in tree order. Fraction then serial is a total order: no stable sort needed.
   std::sort(pHits.begin(), pHits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     if (a.mFraction != b.mFraction) return a.mFraction < b.mFraction;
@@ -172,15 +263,21 @@ bool PhysicsWorld::Impl::RayTestFew(const btVector3& pFrom, const btVector3& pTo
     if (!c->mObject || mFewScratch.size() == kFewObjects) return false;  // a part of a body, or too many
     mFewScratch.push_back(c->mObject.get());
   }
-  const btTransform aFrom(btMatrix3x3::getIdentity(), pFrom), aTo(btMatrix3x3::getIdentity(), pTo);
   for (btCollisionObject* o : mFewScratch) {
     btBroadphaseProxy* p = o->getBroadphaseHandle();
     btScalar aParam = 1;
     btVector3 aNormal;
     if (!p || !pQuery.needsCollision(p) || !btRayAabb(pFrom, pTo, p->m_aabbMin, p->m_aabbMax, aParam, aNormal)) continue;
-    btCollisionWorld::rayTestSingle(aFrom, aTo, o, o->getCollisionShape(), o->getWorldTransform(), pQuery);
+    RayTestObject(pFrom, pTo, o, pQuery);
   }
   return true;
+}
+
+void PhysicsWorld::Impl::RayTestTrees(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask,
+                                      btCollisionWorld::RayResultCallback& pQuery) {
+  RayWalk aWalk(pFrom, pTo, pQuery);
+  mBroadphase->rayTest(pFrom, pTo, aWalk);
+  if (SeesLookup(pMask)) mLookupBroadphase->rayTest(pFrom, pTo, aWalk);
 }
 
 bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance,

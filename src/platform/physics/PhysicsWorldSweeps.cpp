@@ -96,14 +96,6 @@ SweepMeets MeetsSwept(const ColliderState& c, const btTransform& t, const btVect
   return SweepMeets::Maybe;
 }
 
-// The shape data behind a Bullet object when it is one plain shape (a standalone collider, or a
-// body whose single solid child is its shape); nullptr for a compound.
-const ColliderState* PlainShapeOf(const PhysicsEntry* e) {
-  if (!e->mIsBody) return static_cast<const ColliderState*>(e);
-  const auto* b = static_cast<const BodyState*>(e);
-  return b->mDirect ? b->mSolids[0] : nullptr;
-}
-
 const btTransform& WorldOf(const btBroadphaseProxy* pProxy) {
   return static_cast<const btCollisionObject*>(pProxy->m_clientObject)->getWorldTransform();
 }
@@ -272,6 +264,12 @@ class WorldSweep {
 };
 
 }  // namespace
+
+const ColliderState* PlainShapeOf(const PhysicsEntry* e) {
+  if (!e->mIsBody) return static_cast<const ColliderState*>(e);
+  const auto* b = static_cast<const BodyState*>(e);
+  return b->mDirect ? b->mSolids[0] : nullptr;
+}
 
 void PhysicsWorld::Impl::GatherSweepTargets() {
   // Every object that joins the world gets a new proxy id, and one that leaves lowers the count:

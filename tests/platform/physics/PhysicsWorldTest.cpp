@@ -257,6 +257,59 @@ TEST_F(PhysicsWorld, RaycastAllFindsTheSameHitsOnFewAndManyObjects) {
   }
 }
 
+// Rays meet a turned box and a sphere exactly at their surfaces, through the one-by-one cast (a
+// mask of their layer alone) and the tree walk (a ball's body in the mask) alike: a graze a few
+// thousandths off a face is a miss, and a ray that starts inside a shape does not meet it.
+TEST_F(PhysicsWorld, RaysMeetBoxesAndSpheresExactlyAtTheirSurface) {
+  constexpr int kLayer = 6;
+  SceneObject& aCrate = Box("Crate", {0, 1, 0}, {2, 1, 4}, false, kLayer);
+  aCrate.GetTransform().SetRotation(Quat::AngleAxis(30, Vec3::Up()));
+  SceneObject& aOrb = GetScene().CreateObject("Orb");
+  aOrb.GetTransform().SetPosition({10, 1, 0});
+  aOrb.SetLayer(kLayer);
+  aOrb.AddComponent<SphereCollider>().mRadius = 1;
+  Ball("Ball", {-20, 10, 0}, {}, false).SetLayer(kLayer);  // far from every ray
+  Build();
+
+  const Quat aTurn = aCrate.GetTransform().Rotation();
+  const Vec3 aAlong = aTurn * Vec3{1, 0, 0};  // the crate's local x: its faces at +-1
+  const struct {
+    const char* mName;
+    Vec3 mOrigin, mDirection;
+    float mLength;
+    const char* mHit;  // nullptr: nothing
+    float mDistance;
+    Vec3 mNormal;
+  } kCases[] = {
+      {"crate face", Vec3{0, 1, 0} + aAlong * 5, aAlong * -1, 10, "Crate", 4, aAlong},
+      {"crate face, off centre", Vec3{0, 1.4f, 0} + aAlong * 5 + aTurn * Vec3{0, 0, 1.9f}, aAlong * -1, 10, "Crate", 4, aAlong},
+      {"graze above the crate", Vec3{0, 1.504f, 0} + aAlong * 5, aAlong * -1, 10, nullptr, 0, {}},
+      {"from inside the crate", Vec3{0, 1, 0}, aAlong, 10, nullptr, 0, {}},
+      {"orb head on", {10, 1, -5}, {0, 0, 1}, 10, "Orb", 4, {0, 0, -1}},
+      {"orb off centre", {10, 1.6f, -5}, {0, 0, 1}, 10, "Orb", 4.2f, {0, 0.6f, -0.8f}},
+      {"short of the orb", {10, 1, -5}, {0, 0, 1}, 3.99f, nullptr, 0, {}},
+      {"graze beside the orb", {11.004f, 1, -5}, {0, 0, 1}, 10, nullptr, 0, {}},
+      {"from inside the orb", {10, 1, 0.5f}, {0, 0, 1}, 10, nullptr, 0, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    for (const uint32_t aMask : {Physics::LayerMask(kLayer), Physics::kAllLayers}) {
+      RaycastHit aHit;
+      std::vector<RaycastHit> aHits;
+      const bool aFound = Physics::Raycast(c.mOrigin, c.mDirection, aHit, c.mLength, aMask);
+      ASSERT_EQ(Physics::RaycastAll(c.mOrigin, c.mDirection, aHits, c.mLength, aMask), c.mHit ? 1 : 0);
+      ASSERT_EQ(aFound, c.mHit != nullptr);
+      if (!c.mHit) continue;
+      for (const RaycastHit& h : {aHit, aHits[0]}) {
+        EXPECT_EQ(h.GetObject()->Name(), c.mHit);
+        EXPECT_NEAR(h.mDistance, c.mDistance, 1e-4f);
+        EXPECT_NEAR((h.mNormal - c.mNormal).Length(), 0, 1e-4f);
+        EXPECT_NEAR((h.mPoint - (c.mOrigin + c.mDirection.Normalized() * c.mDistance)).Length(), 0, 1e-4f);
+      }
+    }
+  }
+}
+
 TEST_F(PhysicsWorld, RaycastAllReturnsEveryTriggerNearestFirstAndHonoursTheMask) {
   // Made out of order: the result must not follow creation or tree order.
   Box("Far", {8, 0, 0}, {1, 1, 1}, true, 5);
@@ -468,7 +521,7 @@ TEST_F(PhysicsWorld, ALayerThatTouchesNothingIsFoundByEveryQueryAndPairsOnceItTo
   ASSERT_TRUE(Physics::Raycast({6, 5, 0}, {0, -1, 0}, aHit, 10));
   EXPECT_EQ(aHit.GetObject()->Name(), "Zone");
   std::vector<RaycastHit> aHits;
-  EXPECT_EQ(Physics::RaycastAll({-10, 0, 0}, {1, 0, 0}, aHits, 30), 2);  // the ball, then the zone
+  EXPECT_EQ(Physics::RaycastAll({-10, -0.25f, 0}, {1, 0, 0}, aHits, 30), 2);  // the pad, then the zone
   ASSERT_TRUE(Physics::SphereCast({0, -3, 0}, 0.5f, {0, 1, 0}, aHit, 10, Physics::LayerMask(kQuiet)));
   EXPECT_EQ(aHit.GetObject()->Name(), "Pad");
   ASSERT_TRUE(Physics::SphereCast({6, 0, 0}, 0.2f, {0, 1, 0}, aHit, 10));  // starts inside the zone
