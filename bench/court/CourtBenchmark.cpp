@@ -240,6 +240,7 @@ void CourtBenchmark::Impl::BuildBare(unsigned pSeed) {
   mDispatcher = std::make_unique<btCollisionDispatcher>(mConfig.get());
   mBroadphase = std::make_unique<btDbvtBroadphase>();
   mBroadphase->setVelocityPrediction(PhysicsWorld::kBoundsLead);  // as the engine sets it up
+  gDbvtMargin = PhysicsWorld::kBoundsMargin;
   mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
   mWorld = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfig.get());
   mWorld->getPairCache()->setOverlapFilterCallback(&mFilter);

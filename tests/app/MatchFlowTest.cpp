@@ -222,9 +222,9 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
 INSTANTIATE_TEST_SUITE_P(Modes, MatchFlowTest,
                          ::testing::Values(FlowCase{"league", 3, FlowCase::Ends, "league"},  // one team eliminated by play
                                            FlowCase{"death", 7, FlowCase::Ends, "death"},
-                                           FlowCase{"death", 10, FlowCase::TieAtClock, "death_tie"},  // a match 4 to 4
-                                           FlowCase{"1v1", 22, FlowCase::ByPoints, "one_v_one"},      // 3 to 3, then 5 to 1
-                                           FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 3 to 0, 3 to 0
+                                           FlowCase{"death", 10, FlowCase::TieAtClock, "death_tie"},  // a match 6 to 6
+                                           FlowCase{"1v1", 22, FlowCase::ByPoints, "one_v_one"},      // 3 to 3, then 5 to 0
+                                           FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 2 to 0, 4 to 1
                                            FlowCase{"1v1", 6, FlowCase::TieAtClock, "one_v_one_tie"}),  // the first match level at the clock
                          [](const auto& pInfo) { return std::string(pInfo.param.mName); });
 
@@ -292,7 +292,7 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
     int mSeed;
     uint64_t mHash;
   };
-  const Pin kPins[] = {{"league", 3, 0x7ea35a5cd7344a33ull}, {"death", 7, 0x920042d04bca8c56ull}, {"1v1", 7, 0xf6dfe2f17ba0319bull}};
+  const Pin kPins[] = {{"league", 3, 0xddd0396d7a9c14beull}, {"death", 7, 0xd9b1f0cc5ef1fa0full}, {"1v1", 7, 0xaa650c6d907b10b9ull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
     std::filesystem::remove_all(mProgram.Folder());
@@ -371,7 +371,7 @@ TEST_F(MatchFlowTest, PowersAreUsedByTheAutopilotAndTheBots) {
   ASSERT_EQ(Run("prefs set PlayerLevel int 5", aOutput), 0) << aOutput;
   // A player past the first run: a first run would start from an erased store.
   ASSERT_EQ(Run("prefs set FirstPlay int 1", aOutput), 0) << aOutput;
-  ASSERT_EQ(Run("--headless --autoplay --mode death --matches 1 --seed 8 --log-events '" +
+  ASSERT_EQ(Run("--headless --autoplay --mode death --matches 1 --seed 14 --log-events '" +
                     (mProgram / "events.jsonl").string() + "'",
                 aOutput),
             0)
@@ -388,7 +388,7 @@ TEST_F(MatchFlowTest, PowersAreUsedByTheAutopilotAndTheBots) {
     if (e["who"] == "human") aHumanLeft[e["power"].get<std::string>()] = e["count"];
   }
   EXPECT_EQ(aKinds, (std::set<std::string>{"BloatBall", "MeteorThrow", "Shield", "SpeedBoost", "SwingThrow"}))
-      << "seed 8 no longer shows every power: pick another seed";
+      << "seed 14 no longer shows every power: pick another seed";
   EXPECT_EQ(aWho, (std::set<std::string>{"bot", "human"}));
   EXPECT_GT(aEnds, 0);
   ASSERT_FALSE(aHumanLeft.empty());

@@ -78,6 +78,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& pWorld) : mWorld(pWorld), mScene(pWorld.G
   mBroadphase = std::make_unique<btDbvtBroadphase>();
   // Only which pairs are looked at changes, never which touch.
   mBroadphase->setVelocityPrediction(PhysicsWorld::kBoundsLead);
+  gDbvtMargin = PhysicsWorld::kBoundsMargin;  // Bullet's setting for every tree of the program
   mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
   mDynamics = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfig.get());
   mFilter = std::make_unique<PairFilter>();

@@ -28,6 +28,9 @@ class PhysicsWorld : public SceneExtension {
   /// How far a moving object's box in the pair tree reaches ahead along its motion, as a fraction
   /// of its size: the tree is refitted (and searched for new pairs) every few steps, not every one.
   static constexpr float kBoundsLead = 0.5f;
+  /// And how far it reaches on every side (world units): a player's box or small sphere walking
+  /// would otherwise leave it, and be refitted, every other step.
+  static constexpr float kBoundsMargin = 0.2f;
 
   explicit PhysicsWorld(Scene& pScene);
   PhysicsWorld(const PhysicsWorld&) = delete;
