@@ -244,7 +244,6 @@ struct PhysicsWorld::Impl {
   }
   struct Candidate {
     uint64_t mKey;
-    uint32_t mSequence;  // ties keep the order found (std::sort then needs no buffer)
     ColliderState* mA;  // the lower serial
     ColliderState* mB;
     bool mTrigger;
@@ -276,6 +275,9 @@ struct PhysicsWorld::Impl {
     uint32_t mReceiverSerial;
   };
   std::vector<Candidate> mCandidates;
+  /// The candidates' keys and places, sorted: by pair, then in the order found (a total order,
+  /// so std::sort needs no buffer, and sorting these moves less than sorting the candidates).
+  std::vector<std::pair<uint64_t, uint32_t>> mCandidateOrder;
   std::vector<Pair> mPairs;
   std::vector<Pair> mPrevPairs;
   std::vector<Pair> mNextPairs;

@@ -50,7 +50,7 @@ void PhysicsWorld::Impl::AddCandidate(ColliderState* pA, ColliderState* pB, bool
     aPoint.mNormal = -aPoint.mNormal;
   }
   const uint64_t aKey = PairKey(pA->mSerial, pB->mSerial);
-  mCandidates.push_back({aKey, static_cast<uint32_t>(mCandidates.size()), pA, pB, pTrigger, aPoint});
+  mCandidates.push_back({aKey, pA, pB, pTrigger, aPoint});
 }
 
 btVector3 PhysicsWorld::Impl::VelocityOf(const ColliderState& pState) const {
@@ -93,19 +93,20 @@ void PhysicsWorld::Impl::CollectPairs() {
       AddCandidate(a, b, aTrigger, aPoint);
     }
   }
-  std::sort(mCandidates.begin(), mCandidates.end(), [](const Candidate& x, const Candidate& y) {
-    return x.mKey != y.mKey ? x.mKey < y.mKey : x.mSequence < y.mSequence;
-  });
+  mCandidateOrder.clear();
+  for (std::size_t i = 0; i < mCandidates.size(); ++i)
+    mCandidateOrder.emplace_back(mCandidates[i].mKey, static_cast<uint32_t>(i));
+  std::sort(mCandidateOrder.begin(), mCandidateOrder.end());
   mPairs.clear();
   mPoints.clear();
   constexpr uint32_t kMaxPoints = 8;
-  for (std::size_t i = 0; i < mCandidates.size();) {
+  for (std::size_t i = 0; i < mCandidateOrder.size();) {
     std::size_t aEnd = i;
-    while (aEnd < mCandidates.size() && mCandidates[aEnd].mKey == mCandidates[i].mKey) ++aEnd;
-    Pair aPair{mCandidates[i].mKey, mCandidates[i].mA, mCandidates[i].mB, false, false, false,
-               static_cast<uint32_t>(mPoints.size()), 0};
+    while (aEnd < mCandidateOrder.size() && mCandidateOrder[aEnd].first == mCandidateOrder[i].first) ++aEnd;
+    const Candidate& aFirst = mCandidates[mCandidateOrder[i].second];
+    Pair aPair{aFirst.mKey, aFirst.mA, aFirst.mB, false, false, false, static_cast<uint32_t>(mPoints.size()), 0};
     for (std::size_t k = i; k < aEnd; ++k) {
-      const Candidate& c = mCandidates[k];
+      const Candidate& c = mCandidates[mCandidateOrder[k].second];
       aPair.mTrigger = aPair.mTrigger || c.mTrigger;
       aPair.mDeep = aPair.mDeep || c.mPoint.mSeparation < 0 || c.mTrigger;
       if (!c.mTrigger) mPoints.push_back(c.mPoint);
