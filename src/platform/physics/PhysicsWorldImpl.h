@@ -338,6 +338,13 @@ struct PhysicsWorld::Impl {
   void SweepOne(ColliderState& pChild, const btTransform& pBodyFrom, const btTransform& pBodyTo);
   /// Brings mSweepSolids and mSweepTriggers in line with the world.
   void GatherSweepTargets();
+  /// The world's contactTest and convexSweepTest, over its solid objects only: the same objects
+  /// are tested the same way, from a list instead of a walk of the pair tree (the mover's casts,
+  /// which meet only solids, walked the whole tree several times a frame). The sweep leaves out
+  /// pOwnerKey's objects.
+  void ContactTestSolids(btCollisionObject& pObject, btCollisionWorld::ContactResultCallback& pCallback);
+  void SweepTestSolids(const ColliderState& pShape, const btTransform& pFrom, const btTransform& pTo,
+                       btCollisionWorld::ConvexResultCallback& pCallback);
   /// Empties every manifold of a trigger pair, so that the step finds its points afresh.
   void ForgetTriggerPoints();
   void CollectPairs();

@@ -412,7 +412,6 @@ uint32_t PhysicsWorld::Impl::MoveCharacter(CharacterMover& pMover, Vec3 pDisplac
   }
   constexpr int kPasses = 3;
   btCollisionObject& aObject = *s->mObject;
-  const auto* aShape = static_cast<const btConvexShape*>(s->mShape.get());
   const Scene::Settings& aSettings = mScene.GetSettings();
   const int aGroup = GroupOf(s->mLayer), aMask = MaskOf(s->mLayer);
   const float aSkin = std::max(0.0f, pMover.mSkinWidth);
@@ -424,7 +423,7 @@ uint32_t PhysicsWorld::Impl::MoveCharacter(CharacterMover& pMover, Vec3 pDisplac
     for (int i = 0; i < kPasses; ++i) {
       aObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), aPosition));
       MoverContacts aContacts(*s, aSettings, aGroup, aMask);
-      mDynamics->contactTest(&aObject, aContacts);
+      ContactTestSolids(aObject, aContacts);
       if (aContacts.mDeepest > -1e-4f || aContacts.mNormal.isZero()) break;
       aPosition += aContacts.mNormal.normalized() * -aContacts.mDeepest;
       aFlags |= FlagsOf(aContacts.mNormal);
@@ -437,9 +436,11 @@ uint32_t PhysicsWorld::Impl::MoveCharacter(CharacterMover& pMover, Vec3 pDisplac
     const float aLength = aRemaining.length();
     const btVector3 aDirection = aRemaining / aLength;
     MoverSweep aSweep(*s, aSettings, aRemaining, aGroup, aMask);
+    aSweep.m_collisionFilterGroup = aGroup;  // the list sweep's first test reads these
+    aSweep.m_collisionFilterMask = aMask;
     const btTransform aFrom(btQuaternion::getIdentity(), aPosition);
     const btTransform aTo(btQuaternion::getIdentity(), aPosition + aRemaining);
-    mDynamics->convexSweepTest(aShape, aFrom, aTo, aSweep);
+    SweepTestSolids(*s, aFrom, aTo, aSweep);
     if (!aSweep.mHit) {
       aPosition += aRemaining;
       break;

@@ -290,6 +290,25 @@ void PhysicsWorld::Impl::GatherSweepTargets() {
   }
 }
 
+void PhysicsWorld::Impl::ContactTestSolids(btCollisionObject& pObject, btCollisionWorld::ContactResultCallback& pCallback) {
+  // As the world's contactTest: every object whose broadphase leaf meets the object's bounds.
+  btVector3 aMin, aMax;
+  pObject.getCollisionShape()->getAabb(pObject.getWorldTransform(), aMin, aMax);
+  const btDbvtVolume aBounds = btDbvtVolume::FromMM(aMin, aMax);
+  GatherSweepTargets();
+  for (const SweepTarget& t : mSweepSolids) {
+    if (t.mObject == &pObject || !Intersect(t.mProxy->leaf->volume, aBounds)) continue;
+    if (pCallback.needsCollision(t.mObject->getBroadphaseHandle())) mDynamics->contactPairTest(&pObject, t.mObject, pCallback);
+  }
+}
+
+void PhysicsWorld::Impl::SweepTestSolids(const ColliderState& pShape, const btTransform& pFrom, const btTransform& pTo,
+                                         btCollisionWorld::ConvexResultCallback& pCallback) {
+  GatherSweepTargets();
+  WorldSweep(*static_cast<const btConvexShape*>(pShape.mShape.get()), pFrom, pTo, CastReach(pShape.mScaled, pFrom, pTo))
+      .Run(mSweepSolids, pShape.mOwnerKey, pCallback);
+}
+
 void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {
   for (auto& aPtr : mBodies) {
     BodyState& b = *aPtr;
