@@ -341,7 +341,7 @@ struct PhysicsWorld::Impl {
   /// The world's contactTest and convexSweepTest, over its solid objects only: the same objects
   /// are tested the same way, from a list instead of a walk of the pair tree (the mover's casts,
   /// which meet only solids, walked the whole tree several times a frame). The sweep leaves out
-  /// pOwnerKey's objects.
+  /// the objects of pShape's own owner.
   void ContactTestSolids(btCollisionObject& pObject, btCollisionWorld::ContactResultCallback& pCallback);
   void SweepTestSolids(const ColliderState& pShape, const btTransform& pFrom, const btTransform& pTo,
                        btCollisionWorld::ConvexResultCallback& pCallback);
