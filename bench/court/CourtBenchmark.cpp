@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletSetup.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -238,9 +239,9 @@ void CourtBenchmark::Impl::BuildBare(unsigned pSeed) {
   SetupLayers(mSettings);
   mConfig = std::make_unique<btDefaultCollisionConfiguration>();
   mDispatcher = std::make_unique<btCollisionDispatcher>(mConfig.get());
+  BulletSetup::UseSphereBoxTest(*mDispatcher);  // Bullet as the engine sets it up
   mBroadphase = std::make_unique<btDbvtBroadphase>();
-  mBroadphase->setVelocityPrediction(PhysicsWorld::kBoundsLead);  // as the engine sets it up
-  gDbvtMargin = PhysicsWorld::kBoundsMargin;
+  BulletSetup::SetBoundsReach(*mBroadphase);
   mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
   mWorld = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfig.get());
   mWorld->getPairCache()->setOverlapFilterCallback(&mFilter);
@@ -279,7 +280,7 @@ void CourtBenchmark::Impl::BuildBare(unsigned pSeed) {
     b->setFriction(0);
     b->setUserIndex(kBareBall);
     b->setUserIndex2(aBallOwner);
-    b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    BulletSetup::SetBodyFlags(*b);
     mWorld->addRigidBody(b.get(), static_cast<int>(PhysicsWorld::LayerMask(kBallLayer)), static_cast<int>(mSettings.mLayerCollision[kBallLayer]));
     b->setGravity(btVector3(0, 0, 0));
     b->setLinearVelocity(ToBt(l.mVelocity));

@@ -67,18 +67,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& pWorld) : mWorld(pWorld), mScene(pWorld.G
   aPools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
   mConfig = std::make_unique<btDefaultCollisionConfiguration>(aPools);
   mDispatcher = std::make_unique<btCollisionDispatcher>(mConfig.get());
-  // A ball against a wall, the floor or a player's box is the court's commonest pair: Bullet's
-  // closed-form sphere-box test instead of its general convex one (a third of a step's cost),
-  // for the step's contacts and for the queries' overlap tests alike.
-  mBoxSphere.m_swapped = true;
-  mDispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &mSphereBox);
-  mDispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &mBoxSphere);
-  mDispatcher->registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &mSphereBox);
-  mDispatcher->registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &mBoxSphere);
+  BulletSetup::UseSphereBoxTest(*mDispatcher);
   mBroadphase = std::make_unique<btDbvtBroadphase>();
   // Only which pairs are looked at changes, never which touch.
-  mBroadphase->setVelocityPrediction(PhysicsWorld::kBoundsLead);
-  gDbvtMargin = PhysicsWorld::kBoundsMargin;  // Bullet's setting for every tree of the program
+  BulletSetup::SetBoundsReach(*mBroadphase);
   mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
   mDynamics = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfig.get());
   mFilter = std::make_unique<PairFilter>();

@@ -2,7 +2,6 @@
 // The Bullet side of PhysicsWorld, private to platform/physics (it includes Bullet headers; nothing
 // outside this folder may include it). One record per registered collider and body; Bullet objects
 // point back at them through their user pointer.
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/BulletSetup.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -204,7 +204,6 @@ struct PhysicsWorld::Impl {
   Scene& mScene;
   std::unique_ptr<btDefaultCollisionConfiguration> mConfig;
   std::unique_ptr<btCollisionDispatcher> mDispatcher;
-  btSphereBoxCollisionAlgorithm::CreateFunc mSphereBox, mBoxSphere;
   std::unique_ptr<btDbvtBroadphase> mBroadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> mSolver;
   std::unique_ptr<btDiscreteDynamicsWorld> mDynamics;

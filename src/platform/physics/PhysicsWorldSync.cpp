@@ -357,9 +357,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& pBody) {
   int aFlags = pBody.mRigid->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
   if (pBody.mKinematic) aFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   pBody.mRigid->setCollisionFlags(aFlags);
-  // No gyroscopic term: for a ball it is nought (the same inertia about every axis), and working
-  // it out was a quarter of the solver's time; on other shapes it is a spin effect play never shows.
-  pBody.mRigid->setFlags((pBody.mRigid->getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  BulletSetup::SetBodyFlags(*pBody.mRigid);
   pBody.mRigid->setRestitution(aBounce);
   pBody.mRigid->setFriction(aFriction);
   PairKeys::CopyInto(*pBody.mRigid, pBody);
