@@ -38,14 +38,14 @@ const ClipPlayer::Clip* ClipPlayer::FindClip(const std::string& pName) const {
 }
 
 void ClipPlayer::SettleClock() {
-  if (mOwed.empty()) return;
-  // Taken first: AdvanceClock may Play, which settles again.
-  std::vector<Owed> aOwed;
-  aOwed.swap(mOwed);
-  for (const Owed& o : aOwed)
+  // AdvanceClock may Play, which settles again: the inner call has nothing to do. Only Update
+  // adds owed frames, so the list holds still while it is run.
+  if (mOwed.empty() || mSettling) return;
+  mSettling = true;
+  for (const Owed& o : mOwed)
     for (int i = 0; i < o.mFrames; ++i) AdvanceClock(o.mSeconds);
-  aOwed.clear();
-  if (mOwed.empty()) mOwed.swap(aOwed);  // keep the storage
+  mOwed.clear();
+  mSettling = false;
 }
 
 void ClipPlayer::Start() {
