@@ -39,12 +39,16 @@ const ClipPlayer::Clip* ClipPlayer::FindClip(const std::string& pName) const {
 
 void ClipPlayer::SettleClock() {
   // AdvanceClock may Play, which settles again: the inner call has nothing to do. Only Update
-  // adds owed frames, so the list holds still while it is run.
-  if (mOwed.empty() || mSettling) return;
+  // adds owed frames, so the runs hold still while they are run.
+  if (mOwed.mFrames == 0 || mSettling) return;
   mSettling = true;
-  for (const Owed& o : mOwed)
+  auto aRun = [this](const Owed& o) {
     for (int i = 0; i < o.mFrames; ++i) AdvanceClock(o.mSeconds);
-  mOwed.clear();
+  };
+  for (const Owed& o : mOwedBefore) aRun(o);
+  aRun(mOwed);
+  mOwedBefore.clear();
+  mOwed = {};
   mSettling = false;
 }
 
@@ -153,11 +157,12 @@ void ClipPlayer::Accumulate(const Clip& pClip, float pTime, float pWeight) {
 void ClipPlayer::Update() {
   if (Engine::Instance().PosesUnseen() && PoseOnlyShows()) {
     const float aSeconds = Time::DeltaTime();
-    if (!mOwed.empty() && mOwed.back().mSeconds == aSeconds && mOwed.back().mFrames < std::numeric_limits<int>::max()) {
-      ++mOwed.back().mFrames;
+    if (mOwed.mFrames > 0 && mOwed.mSeconds == aSeconds && mOwed.mFrames < std::numeric_limits<int>::max()) {
+      ++mOwed.mFrames;
     } else {
-      if (mOwed.size() == kMaxOwedRuns) SettleClock();
-      mOwed.push_back({aSeconds, 1});
+      if (mOwedBefore.size() == kMaxOwedRuns) SettleClock();
+      if (mOwed.mFrames > 0) mOwedBefore.push_back(mOwed);
+      mOwed = {aSeconds, 1};
     }
     return;
   }

@@ -152,11 +152,13 @@ class ClipPlayer : public Component {
   std::map<std::string, bool> mFlags;
   std::map<std::string, float> mFloats;
   // Clock frames owed while unseen, in order; frames of the same length are counted together.
+  // The latest run is kept here, the earlier ones (the frame length changed) in mOwedBefore.
   struct Owed {
-    float mSeconds;
-    int mFrames;
+    float mSeconds = 0;
+    int mFrames = 0;
   };
-  std::vector<Owed> mOwed;
+  Owed mOwed;
+  std::vector<Owed> mOwedBefore;
   mutable std::size_t mFoundAt = 0;  // where FindClip last found a clip: most asks are for the same one
   bool mSettling = false;
   bool mStarted = false;
