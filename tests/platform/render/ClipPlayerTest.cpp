@@ -102,7 +102,6 @@ TEST_F(ClipPlayerTest, OwedClockLandsWhereTheFrameByFrameClockDoes) {
   struct State {
     std::string mClip;
     float mTime;
-    bool operator==(const State&) const = default;
   };
   auto aRun = [this](bool pUnseen) {
     Engine::Instance().SetPosesUnseen(pUnseen);
