@@ -62,10 +62,19 @@ void NetSensor::RemoveTrace(std::size_t pIndex) {
   mBallScripts.erase(mBallScripts.begin() + aAt);
 }
 
+bool NetSensor::AnyBotReacts(int pDraw) const {
+  for (const auto& [aId, aScript] : mBotMovementScripts) {
+    const VX_BotMovement* aBot = aScript.Get();
+    if (aBot && !(aBot->mEvasionProbability < static_cast<float>(pDraw))) return true;
+  }
+  return false;
+}
+
 void NetSensor::CounterBall() {
   for (int aId : mIfEvadingKeys) mIfEvading[aId] = false;
 
   // The trace that takes a removed one's place is looked at in the same pass.
+  bool aCast = false;
   for (std::size_t i = 0; i < mRayOrigins.size();) {
     if (!mRayLimitCheck[i]) {
       RemoveTrace(i);
@@ -74,6 +83,15 @@ void NetSensor::CounterBall() {
     const BallProfile* aBall = mBallScripts[i].Get();
     // Cast once more on the first frame the ball is harmless; the trace goes on the next pass.
     mRayLimitCheck[i] = aBall && aBall->mLethalMode;
+    // Every hit of a throw whose draw no bot's evasion chance reaches is passed over below, so
+    // its ray need not be cast, but for the first of the pass: a cast brings the physics world
+    // up to date first, and that must happen when it always has. Later casts of the pass find
+    // nothing to bring up to date (nothing moves between them).
+    if (aCast && !AnyBotReacts(mRayProbability[i])) {
+      ++i;
+      continue;
+    }
+    aCast = true;
     Physics::RaycastAll(mRayOrigins[i], mRayDirection[i], mHits, mRayDistance, static_cast<uint32_t>(mLayerMask));
     for (const RaycastHit& aHit : mHits) {
       const PlayerCollisionHandler* aHandler =

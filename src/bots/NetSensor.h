@@ -70,6 +70,8 @@ class NetSensor : public Component {
 
  private:
   void RemoveTrace(std::size_t pIndex);
+  /// Whether some registered bot reacts to a throw of draw pDraw (the test the hits pass).
+  bool AnyBotReacts(int pDraw) const;
   /// The hits of the current ray, kept so that a pass allocates nothing once warmed up.
   std::vector<RaycastHit> mHits;
 };

@@ -140,6 +140,48 @@ TEST_F(NetSensorTest, OneDrawPerThrowDecidesForEveryBotInThePathForTheWholeFligh
   EXPECT_GT(std::set<int>(aDraws.begin(), aDraws.end()).size(), 20u);
 }
 
+// Several throws in flight at once: each is judged by its own draw against the bots in its own
+// path, whatever the throws before it in the pass were (one that no bot reacts to included).
+TEST_F(NetSensorTest, EachThrowOfAPassIsJudgedByItsOwnDrawAndPath) {
+  struct Throw {
+    float mLineX;  // the throw runs along z at this x
+    int mDraw;
+  };
+  struct Case {
+    const char* mName;
+    std::vector<Throw> mThrows;
+    bool mNearDodges, mFarDodges;
+  };
+  // The near bot stands on the line x = 0 (chance 40), the far one on x = 4 (chance 90).
+  const Case kCases[] = {
+      {"the first reaches nobody, the second the far bot", {{0, 95}, {4, 60}}, false, true},
+      {"the first reaches nobody, the second the near bot", {{4, 95}, {0, 40}}, true, false},
+      {"both reach their bot after one that reaches nobody", {{0, 99}, {0, 10}, {4, 90}}, true, true},
+      {"none reaches its bot", {{0, 41}, {4, 91}, {0, 99}}, false, false},
+      {"a draw the far bot takes, on the near bot's line", {{4, 99}, {0, 60}}, false, false},
+  };
+  AddNet();
+  AddBot(10, 1, {0, 0, 3}).mMove->mEvasionProbability = 40;
+  AddBot(11, 1, {4, 0, 3}).mMove->mEvasionProbability = 90;
+  for (int i = 0; i < 3; ++i) AddBall(-12, 2.0f * static_cast<float>(i));
+  Frames(1);
+  ClocksRunning();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    mNet->mRayOrigins.clear();
+    mNet->mRayDirection.clear();
+    mNet->mRayProbability.clear();
+    mNet->mRayLimitCheck.clear();
+    mNet->mBallScripts.clear();
+    for (std::size_t i = 0; i < c.mThrows.size(); ++i)
+      Trace(static_cast<int>(i), {c.mThrows[i].mLineX, 1.2f, -2}, {0, 0, 1}, c.mThrows[i].mDraw);
+    Frames(1);
+    EXPECT_EQ(mNet->mIfEvading.at(10), c.mNearDodges);
+    EXPECT_EQ(mNet->mIfEvading.at(11), c.mFarDodges);
+    for (Bot& b : mBots) b.mMove->mEvasionFatigueTimer = 0;
+  }
+}
+
 struct SideCase {
   const char* mName;
   int mTeam;

@@ -1,6 +1,7 @@
 #include "platform/render/ClipPlayer.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/io/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
@@ -12,10 +13,43 @@ namespace vx {
 
 VX_REGISTER_COMPONENT(ClipPlayer);
 
+namespace {
+
+/// Frames owed past this many runs of different lengths are run at once, so a clock that nothing
+/// reads keeps a bounded list.
+constexpr std::size_t kMaxOwedRuns = 64;
+
+}  // namespace
+
 const ClipPlayer::Clip* ClipPlayer::FindClip(const std::string& pName) const {
-  for (const Clip& c : mClips)
-    if (c.mName == pName) return &c;
+  // The first clip of the name, as a scan from the front finds it: the remembered place counts
+  // only if no earlier clip has the name.
+  if (mFoundAt < mClips.size() && mClips[mFoundAt].mName == pName) {
+    bool aEarlier = false;
+    for (std::size_t i = 0; i < mFoundAt && !aEarlier; ++i) aEarlier = mClips[i].mName == pName;
+    if (!aEarlier) return &mClips[mFoundAt];
+  }
+  for (std::size_t i = 0; i < mClips.size(); ++i)
+    if (mClips[i].mName == pName) {
+      mFoundAt = i;
+      return &mClips[i];
+    }
   return nullptr;
+}
+
+void ClipPlayer::SettleClock() {
+  // AdvanceClock may Play, which settles again: the inner call has nothing to do. Only Update
+  // adds owed frames, so the runs hold still while they are run.
+  if (mOwed.mFrames == 0 || mSettling) return;
+  mSettling = true;
+  auto aRun = [this](const Owed& o) {
+    for (int i = 0; i < o.mFrames; ++i) AdvanceClock(o.mSeconds);
+  };
+  for (const Owed& o : mOwedBefore) aRun(o);
+  aRun(mOwed);
+  mOwedBefore.clear();
+  mOwed = {};
+  mSettling = false;
 }
 
 void ClipPlayer::Start() {
@@ -49,6 +83,7 @@ void ClipPlayer::Apply(Part& p, Vec3 pPosition, Quat pRotation, Vec3 pScale) {
 }
 
 bool ClipPlayer::Play(const std::string& pName) {
+  SettleClock();
   if (pName == mCurrent) return true;
   if (!FindClip(pName)) return false;
   mPrevious = mCurrent;
@@ -60,6 +95,7 @@ bool ClipPlayer::Play(const std::string& pName) {
 }
 
 bool ClipPlayer::Restart(const std::string& pName) {
+  SettleClock();
   if (pName == mCurrent) {
     mTime = 0;
     return true;
@@ -68,6 +104,7 @@ bool ClipPlayer::Restart(const std::string& pName) {
 }
 
 void ClipPlayer::Stop() {
+  SettleClock();
   mPrevious = mCurrent;
   mPreviousTime = mTime;
   mCurrent.clear();
@@ -119,7 +156,14 @@ void ClipPlayer::Accumulate(const Clip& pClip, float pTime, float pWeight) {
 
 void ClipPlayer::Update() {
   if (Engine::Instance().PosesUnseen() && PoseOnlyShows()) {
-    AdvanceClock(Time::DeltaTime());
+    const float aSeconds = Time::DeltaTime();
+    if (mOwed.mFrames > 0 && mOwed.mSeconds == aSeconds && mOwed.mFrames < std::numeric_limits<int>::max()) {
+      ++mOwed.mFrames;
+    } else {
+      if (mOwedBefore.size() == kMaxOwedRuns) SettleClock();
+      if (mOwed.mFrames > 0) mOwedBefore.push_back(mOwed);
+      mOwed = {aSeconds, 1};
+    }
     return;
   }
   Advance(Time::DeltaTime());
@@ -140,6 +184,7 @@ bool ClipPlayer::PoseOnlyShows() {
 }
 
 void ClipPlayer::Advance(float pSeconds) {
+  SettleClock();
   const Clip* aCurrent = AdvanceClock(pSeconds);
   for (Pose& p : mPoses) p = {};
   const float aEase = mBlend * mBlend * (3 - 2 * mBlend);

@@ -71,11 +71,23 @@ class ClipPlayer : public Component {
   void Stop();
   bool HasClip(const std::string& pName) const { return FindClip(pName) != nullptr; }
   /// The clip playing now ("" when none).
-  const std::string& CurrentClip() const { return mCurrent; }
-  bool IsPlaying(const std::string& pName) const { return mCurrent == pName; }
-  float ClipTime() const { return mTime; }
+  const std::string& CurrentClip() {
+    SettleClock();
+    return mCurrent;
+  }
+  bool IsPlaying(const std::string& pName) {
+    SettleClock();
+    return mCurrent == pName;
+  }
+  float ClipTime() {
+    SettleClock();
+    return mTime;
+  }
 
-  void SetBool(const std::string& pFlag, bool pValue) { mFlags[pFlag] = pValue; }
+  void SetBool(const std::string& pFlag, bool pValue) {
+    SettleClock();  // a flag can pick the clip: the frames before it are run without it
+    mFlags[pFlag] = pValue;
+  }
   bool GetBool(const std::string& pFlag) const {
     auto it = mFlags.find(pFlag);
     return it != mFlags.end() && it->second;
@@ -89,6 +101,9 @@ class ClipPlayer : public Component {
   /// Moves the animation on by pSeconds and poses the parts (Update calls it with the frame time;
   /// when the engine's poses are unseen, Update only moves the clock of a player whose tracks move
   /// no collider, at or below any of their targets: nothing but the picture reads that pose).
+  /// Unseen, the clock's frames are owed and run, one by one as they came, when the clip state is
+  /// next read or changed: a crowd that nothing asks about costs nothing. The clips and the
+  /// fields are read when the owed frames run.
   void Advance(float pSeconds);
 
   static void DescribeFields(FieldTable<ClipPlayer>& t) {
@@ -118,6 +133,8 @@ class ClipPlayer : public Component {
     Vec3 mPosition, mEuler, mScale;
   };
   const Clip* FindClip(const std::string& pName) const;
+  /// Runs the clock's owed frames.
+  void SettleClock();
   Part* PartFor(const std::string& pPath);
   void Accumulate(const Clip& pClip, float pTime, float pWeight);
   /// The clip, flag and blend part of Advance; returns the clip playing (nullptr for none).
@@ -134,6 +151,16 @@ class ClipPlayer : public Component {
   std::vector<Pose> mPoses;  // one per part, rebuilt each frame
   std::map<std::string, bool> mFlags;
   std::map<std::string, float> mFloats;
+  // Clock frames owed while unseen, in order; frames of the same length are counted together.
+  // The latest run is kept here, the earlier ones (the frame length changed) in mOwedBefore.
+  struct Owed {
+    float mSeconds = 0;
+    int mFrames = 0;
+  };
+  Owed mOwed;
+  std::vector<Owed> mOwedBefore;
+  mutable std::size_t mFoundAt = 0;  // where FindClip last found a clip: most asks are for the same one
+  bool mSettling = false;
   bool mStarted = false;
   int8_t mOnlyShows = -1;  // -1: not worked out yet
 };

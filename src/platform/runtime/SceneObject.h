@@ -1,10 +1,13 @@
 #pragma once
 // SceneObject: a named node of a scene with a transform, children and components.
 // Objects own their children and components. Destruction is deferred to the end of the frame.
+#include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/runtime/Handle.h"
@@ -20,6 +23,45 @@ class Scene;
 /// (a component without one is passed by in the update pass).
 template <class T>
 inline constexpr bool kHasOwnUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+
+namespace detail {
+
+/// For one component class T: whether components of a given most-derived class are T's, kept in
+/// a small table by the address of that class's type record (a clash only overwrites a slot).
+template <class T>
+struct CastAnswers {
+  static constexpr std::size_t kSlots = 64;
+  const std::type_info* mTypes[kSlots] = {};
+  bool mIs[kSlots] = {};
+};
+template <class T>
+inline CastAnswers<T> sCastAnswers;
+
+}  // namespace detail
+
+/// dynamic_cast<T*>(pComponent), answered from memory after the first cast of each most-derived
+/// class: the standard library's cast compares type names as strings whenever the classes
+/// differ, and lookups by class run for every component of an object. The answer is the same for
+/// every object of one most-derived class, so only classes below Component are remembered; other
+/// targets (interfaces a component also implements) are cast as before.
+template <class T, class C>
+T* ComponentCast(C* pComponent) {
+  if constexpr (!std::is_base_of_v<Component, std::remove_cv_t<T>>) {
+    return dynamic_cast<T*>(pComponent);
+  } else {
+    if (!pComponent) return nullptr;
+    using Answers = detail::CastAnswers<std::remove_cv_t<T>>;
+    Answers& a = detail::sCastAnswers<std::remove_cv_t<T>>;
+    const std::type_info* aType = &typeid(*pComponent);
+    const std::size_t i = (reinterpret_cast<std::uintptr_t>(aType) >> 4) % Answers::kSlots;
+    if (a.mTypes[i] != aType) {
+      a.mTypes[i] = aType;
+      a.mIs[i] = dynamic_cast<T*>(pComponent) != nullptr;
+    }
+    assert(a.mIs[i] == (dynamic_cast<T*>(pComponent) != nullptr));
+    return a.mIs[i] ? static_cast<T*>(pComponent) : nullptr;
+  }
+}
 
 class SceneObject {
  public:
@@ -79,14 +121,14 @@ class SceneObject {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : mComponents)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(*c)) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && IsLive(*c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> aOut;
     for (const auto& c : mComponents)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(*c)) aOut.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && IsLive(*c)) aOut.push_back(t);
     return aOut;
   }
   /// Depth-first over this object and its descendants; inactive ones only when asked.

@@ -1,8 +1,29 @@
 #include "platform/runtime/Transform.h"
 
+#include <cmath>
+
 #include "platform/runtime/SceneObject.h"
 
 namespace vx {
+
+namespace {
+
+/// Finite, and no component a negative zero.
+bool PlainPoint(Vec3 p) {
+  auto aPlain = [](float v) { return std::isfinite(v) && !(v == 0 && std::signbit(v)); };
+  return aPlain(p.x) && aPlain(p.y) && aPlain(p.z);
+}
+
+}  // namespace
+
+bool Transform::PassesThrough(Vec3 p) const {
+  // No offset, no turn, unit scale (a grouping object): the full arithmetic only adds and
+  // multiplies zeros and ones, which leaves every finite value but a negative zero exactly as it
+  // was. Such a level hands the point on untouched.
+  return mLocalPosition.x == 0 && mLocalPosition.y == 0 && mLocalPosition.z == 0 && mLocalRotation.x == 0 &&
+         mLocalRotation.y == 0 && mLocalRotation.z == 0 && mLocalRotation.w == 1 && mLocalScale.x == 1 &&
+         mLocalScale.y == 1 && mLocalScale.z == 1 && PlainPoint(p);
+}
 
 Transform* Transform::Parent() const {
   SceneObject* aParent = mObject->Parent();
@@ -55,7 +76,7 @@ Vec3 Transform::LossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 pLocal) const {
-  Vec3 aInParent = mLocalPosition + mLocalRotation * Vec3::Scale(mLocalScale, pLocal);
+  Vec3 aInParent = PassesThrough(pLocal) ? pLocal : mLocalPosition + mLocalRotation * Vec3::Scale(mLocalScale, pLocal);
   const Transform* aParent = Parent();
   return aParent ? aParent->TransformPoint(aInParent) : aInParent;
 }
@@ -63,6 +84,7 @@ Vec3 Transform::TransformPoint(Vec3 pLocal) const {
 Vec3 Transform::InverseTransformPoint(Vec3 pWorld) const {
   const Transform* aParent = Parent();
   Vec3 aInParent = aParent ? aParent->InverseTransformPoint(pWorld) : pWorld;
+  if (PassesThrough(aInParent)) return aInParent;
   Vec3 aUnrotated = mLocalRotation.Inverse() * (aInParent - mLocalPosition);
   auto aSafeDiv = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
   return {aSafeDiv(aUnrotated.x, mLocalScale.x), aSafeDiv(aUnrotated.y, mLocalScale.y),

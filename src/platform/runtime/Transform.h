@@ -80,6 +80,8 @@ class Transform {
     uint8_t mKept = 0;
     bool mHeld = false;
   };
+  /// Whether this level leaves pPoint as it is, bit for bit, either way.
+  bool PassesThrough(Vec3 pPoint) const;
   bool IsKept(Kept pWhat) const { return mRemembered.mAt == sParentChanges && (mRemembered.mKept & pWhat); }
   void Keep(Kept pWhat) const;
   void Forget();

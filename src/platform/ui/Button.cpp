@@ -28,7 +28,7 @@ bool Button::InteractableInHierarchy() const {
   if (!mInteractable || !IsActiveAndEnabled()) return false;
   for (const SceneObject* o = &GetObject(); o; o = o->Parent())
     for (const auto& c : o->Components())
-      if (const auto* g = dynamic_cast<const WidgetGroup*>(c.get()); g && g->Enabled() && !g->mInteractable) return false;
+      if (const auto* g = ComponentCast<const WidgetGroup>(c.get()); g && g->Enabled() && !g->mInteractable) return false;
   return true;
 }
 

@@ -182,15 +182,15 @@ void UiSystem::PaintObject(SceneObject& o, const RectTransform::Frame& f, float 
   float a = pAlpha;
   const Mask* aMask = nullptr;
   for (const auto& c : o.Components()) {
-    if (const auto* g = dynamic_cast<const WidgetGroup*>(c.get()); g && g->Enabled()) a *= g->mAlpha;
-    if (const auto* m = dynamic_cast<const Mask*>(c.get()); m && m->IsActiveAndEnabled()) aMask = m;
+    if (const auto* g = ComponentCast<const WidgetGroup>(c.get()); g && g->Enabled()) a *= g->mAlpha;
+    if (const auto* m = ComponentCast<const Mask>(c.get()); m && m->IsActiveAndEnabled()) aMask = m;
   }
   if (a <= 0.001f) return;
   const Rect aScreen = f.ScreenRect();
   const bool aMasked = aMask != nullptr;
   if (!aMasked || aMask->mShowMaskGraphic)
     for (const auto& c : o.Components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActiveAndEnabled()) g->Paint(pList, aScreen, f.mScale.y, a);
+      if (auto* g = ComponentCast<Graphic>(c.get()); g && g->IsActiveAndEnabled()) g->Paint(pList, aScreen, f.mScale.y, a);
   if (aMasked) pList.PushClip(aScreen);
   for (std::size_t i = 0; i < o.ChildCount(); ++i) {
     SceneObject& c = *o.GetChild(i);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <string>
+#include <vector>
+
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/ClipPlayer.h"
 #include "platform/render/ParticleEffect.h"
@@ -88,6 +92,73 @@ TEST_F(ClipPlayerTest, UnseenPosesAreSkippedOnlyWhereNoColliderMoves) {
     Scene::Destroy(p.GetObject());
     Frames(1);
   }
+}
+
+// Unseen, a player whose pose moves nothing runs its clock only when its clip is next read or
+// changed. It must land exactly where the clock run frame by frame lands: through a clip that
+// hands over to the next, a flag that takes over and lets go, frames of changing length and more
+// runs of lengths than are kept owed at once.
+TEST_F(ClipPlayerTest, OwedClockLandsWhereTheFrameByFrameClockDoes) {
+  struct State {
+    std::string mClip;
+    float mTime;
+  };
+  auto aRun = [this](bool pUnseen) {
+    Engine::Instance().SetPosesUnseen(pUnseen);
+    ClipPlayer& p = MakePlayer();
+    p.mBlendTime = 0.2f;
+    ClipPlayer::Clip aWave{"wave"};
+    aWave.mLoop = false;
+    aWave.mDuration = 0.45f;
+    aWave.mSpeed = 1.3f;
+    aWave.mNext = "run@loop";
+    p.mClips.push_back(aWave);
+    std::vector<State> aSeen;
+    auto aLook = [&] { aSeen.push_back({p.CurrentClip(), p.ClipTime()}); };
+    Frames(7);
+    p.Play("wave");
+    Frames(50);  // the wave ends and hands over to the run
+    p.SetBool("Success", true);
+    Frames(3, 0.021f);
+    aLook();
+    p.SetBool("Success", false);
+    for (int i = 0; i < 150; ++i) Frames(1, 0.01f + 0.0001f * static_cast<float>(i % 90));
+    aLook();
+    p.Restart("wave");
+    Frames(20);
+    p.Stop();
+    Frames(4);
+    aLook();
+    Scene::Destroy(p.GetObject());
+    Frames(1);
+    Engine::Instance().SetPosesUnseen(false);
+    return aSeen;
+  };
+  const std::vector<State> aFrameByFrame = aRun(false), aOwed = aRun(true);
+  ASSERT_EQ(aOwed.size(), aFrameByFrame.size());
+  for (std::size_t i = 0; i < aOwed.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(aOwed[i].mClip, aFrameByFrame[i].mClip);
+    EXPECT_EQ(std::bit_cast<uint32_t>(aOwed[i].mTime), std::bit_cast<uint32_t>(aFrameByFrame[i].mTime));
+  }
+  EXPECT_EQ(aFrameByFrame[0].mClip, "cheer");
+  EXPECT_EQ(aFrameByFrame[1].mClip, "idle@loop");
+}
+
+// A clip asked for by name is the first of that name, also after a later one was found.
+TEST_F(ClipPlayerTest, FirstClipOfANameIsTheOnePlayed) {
+  ClipPlayer& p = MakePlayer();
+  ClipPlayer::Clip aFast{"run@loop"};
+  aFast.mSpeed = 5;
+  p.mClips.push_back(aFast);
+  p.mClips[1].mName = "jog@loop";
+  Frames(1);
+  EXPECT_TRUE(p.Play("run@loop"));
+  Frames(6);
+  EXPECT_NEAR(p.ClipTime(), 30 * kFrame, 1e-4f);
+  p.mClips[1].mName = "run@loop";  // now the first of the name, at its own speed
+  Frames(6);
+  EXPECT_NEAR(p.ClipTime(), 36 * kFrame, 1e-4f);
 }
 
 TEST_F(ClipPlayerTest, FlagSelectsItsClipWhileSet) {

@@ -280,5 +280,52 @@ TEST_F(ComponentTest, SurvivorsPassAfterTheNewSceneAndStartThereIfTheyHadNot) {
   EXPECT_EQ(Joined(aLog), "n.S late.S n.U k.U late.U n.U k.U late.U");
 }
 
+// A small family of classes: lookups by class give what a dynamic cast gives, for the class itself,
+// its bases, a sibling and an interface, whichever was asked first.
+struct Shape : Component {};
+struct Round : Shape {};
+struct Ball final : Round {};
+struct Box final : Shape {};
+struct Loud {
+  virtual ~Loud() = default;
+};
+struct Horn final : Component, Loud {};
+
+TEST_F(ComponentTest, LookupsByClassFindDerivedClassesAndOnlyThem) {
+  SceneObject& aBall = GetScene().CreateObject("Ball");
+  SceneObject& aBox = GetScene().CreateObject("Box");
+  SceneObject& aHorn = GetScene().CreateObject("Horn");
+  aBall.AddComponent<Probe>("p");
+  Ball& b = aBall.AddComponent<Ball>();
+  Box& x = aBox.AddComponent<Box>();
+  Horn& h = aHorn.AddComponent<Horn>();
+  Build();
+  struct Case {
+    const char* mName;
+    std::function<const void*()> mFound;
+    const void* mExpected;
+  };
+  // Asked in this order on purpose: a miss on one object comes before a hit of the same class on
+  // another, and a base class is asked for before and after its derived ones.
+  const Case kCases[] = {
+      {"shape on a box", [&] { return aBox.GetComponent<Shape>(); }, &x},
+      {"round on a box", [&] { return aBox.GetComponent<Round>(); }, nullptr},
+      {"round on a ball", [&] { return aBall.GetComponent<Round>(); }, &b},
+      {"ball on a box", [&] { return aBox.GetComponent<Ball>(); }, nullptr},
+      {"ball on a ball", [&] { return aBall.GetComponent<Ball>(); }, &b},
+      {"shape on a ball", [&] { return aBall.GetComponent<Shape>(); }, &b},
+      {"box on a ball", [&] { return aBall.GetComponent<Box>(); }, nullptr},
+      {"shape on a horn", [&] { return aHorn.GetComponent<Shape>(); }, nullptr},
+      {"loud on a horn", [&] { return aHorn.GetComponent<Loud>(); }, static_cast<Loud*>(&h)},
+      {"loud on a ball", [&] { return aBall.GetComponent<Loud>(); }, nullptr},
+      {"component on a ball", [&] { return aBall.GetComponent<Component>(); }, aBall.Components().front().get()},
+      {"round again on a box", [&] { return aBox.GetComponent<Round>(); }, nullptr},
+      {"round again on a ball", [&] { return aBall.GetComponent<Round>(); }, &b},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.mFound(), c.mExpected) << c.mName;
+  EXPECT_EQ(aBall.GetComponents<Shape>(), std::vector<Shape*>{&b});
+  EXPECT_EQ(GetScene().FindComponents<Shape>().size(), 2u);
+}
+
 }  // namespace
 }  // namespace vx

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
@@ -165,6 +167,46 @@ TEST(Transform, VersionRisesWithEveryWriteAboveAndOnlyThen) {
 TEST(Transform, PositionsCountEqualWithinTheTolerance) {
   EXPECT_TRUE((Vec3{1, 2, 3} == Vec3{1, 2, 3.000009f}));
   EXPECT_FALSE((Vec3{1, 2, 3} == Vec3{1, 2, 3.00002f}));
+}
+
+// One level's arithmetic written out, as every level did it before grouping levels were passed by.
+Vec3 LevelToParent(Vec3 p, Vec3 pOffset, Quat pTurn, Vec3 pScale) { return pOffset + pTurn * Vec3::Scale(pScale, p); }
+Vec3 LevelFromParent(Vec3 p, Vec3 pOffset, Quat pTurn, Vec3 pScale) {
+  const Vec3 u = pTurn.Inverse() * (p - pOffset);
+  return {u.x / pScale.x, u.y / pScale.y, u.z / pScale.z};
+}
+
+// Grouping levels (no offset, turn or scale) are passed by; the world values through them must keep
+// every bit the written-out arithmetic gives, also for the points where passing by would not
+// (negative zeros, infinities, NaN), and a level that only looks plain (a turn of -0) changes nothing.
+TEST(Transform, GroupingLevelsKeepTheBitsOfTheFullArithmetic) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const Vec3 kPoints[] = {{1.5f, 0, -2.25f},  {-0.0f, 3, 0},       {0, -0.0f, -0.0f}, {kInf, 1, 2},
+                          {-kInf, 0, 7},      {std::nanf(""), 1, 0}, {1e-39f, -1e30f, 4}};
+  Scene s("t");
+  SceneObject& aRoot = s.CreateObject("Root");
+  SceneObject& aGroup = s.CreateObject("Group", &aRoot);
+  SceneObject& aMover = s.CreateObject("Mover", &aGroup);
+  aGroup.GetTransform().SetLocalRotation(Quat{-0.0f, 0, -0.0f, 1});
+  const Vec3 kOffset{3, 0, -1}, kScale{2, 1, 0.5f};
+  aMover.GetTransform().SetLocalPosition(kOffset);
+  aMover.GetTransform().SetLocalRotation(Quat::Euler({0, 30, 0}));
+  aMover.GetTransform().SetLocalScale(kScale);
+  const Quat kTurn = aMover.GetTransform().LocalRotation();
+  const Quat aGroupTurn = aGroup.GetTransform().LocalRotation();
+  for (const Vec3 p : kPoints) {
+    SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+    const Vec3 aUp = LevelToParent(LevelToParent(LevelToParent(p, kOffset, kTurn, kScale), {}, aGroupTurn, Vec3::One()),
+                                   {}, Quat::Identity(), Vec3::One());
+    EXPECT_EQ(Bits(aMover.GetTransform().TransformPoint(p)), Bits(aUp));
+    const Vec3 aDown = LevelFromParent(LevelFromParent(LevelFromParent(p, {}, Quat::Identity(), Vec3::One()), {}, aGroupTurn, Vec3::One()),
+                                       kOffset, kTurn, kScale);
+    EXPECT_EQ(Bits(aMover.GetTransform().InverseTransformPoint(p)), Bits(aDown));
+    const Vec3 aInGroup = LevelFromParent(LevelFromParent(p, {}, Quat::Identity(), Vec3::One()), {}, aGroupTurn, Vec3::One());
+    aMover.GetTransform().SetPosition(p);
+    EXPECT_EQ(Bits(aMover.GetTransform().LocalPosition()), Bits(aInGroup));
+    aMover.GetTransform().SetLocalPosition(kOffset);
+  }
 }
 
 TEST(SceneObject, FindsChildrenByIndexNameAndPath) {
