@@ -64,7 +64,9 @@ struct StreamBuffer {
 }  // namespace
 
 struct Renderer::Gl {
-  Shader mMesh, mQuad, mText, mScreen, mScreenText;
+  // The overlay's programs: pictures, plain quads (the white texture), radially filled pictures,
+  // and distance-field text.
+  Shader mMesh, mQuad, mText, mScreen, mScreenPlain, mScreenRadial, mScreenText;
   TexturePtr mWarmUpR8;  // sampled like the font atlases (the only one-channel textures)
   StreamBuffer mInstances;
   unsigned mQuadVao = 0;
@@ -112,12 +114,15 @@ bool Renderer::Initialise() {
   if (mReady) return true;
   if (!mGl) mGl = new Gl();
   Gl& g = *mGl;
-  if (!g.mMesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
-      !g.mQuad.Build("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment) ||
-      !g.mText.Build("world text", shaders::kWorldQuadVertex, shaders::kWorldTextFragment) ||
-      !g.mScreen.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment) ||
-      !g.mScreenText.Build("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment))
-    return false;
+  // The mesh program is built now, so that a driver that cannot compile these shaders refuses the
+  // window; the others on their first use (the splash's first frame draws only two of them).
+  if (!g.mMesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment)) return false;
+  g.mQuad.Define("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment);
+  g.mText.Define("world text", shaders::kWorldQuadVertex, shaders::kWorldTextFragment);
+  g.mScreen.Define("screen", shaders::kScreenVertex, shaders::kScreenFragment, shaders::kScreenTextured);
+  g.mScreenPlain.Define("screen plain", shaders::kScreenVertex, shaders::kScreenFragment);
+  g.mScreenRadial.Define("screen radial", shaders::kScreenVertex, shaders::kScreenFragment, shaders::kScreenRadial);
+  g.mScreenText.Define("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment);
   for (StreamBuffer* b : {&g.mInstances, &g.mQuads, &g.mScreenVertices}) glGenBuffers(2, b->mIds);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
 
@@ -297,27 +302,20 @@ void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   BuildShadows();
-  g.mQuad.Use();
-  g.mQuad.Set("uViewProjection", aViewProjection);
-  g.mQuad.Set("uTexture", 0);
-  DrawQuads(mQuads, g.mSoft.get(), false, true);
+  DrawQuads(g.mQuad, aViewProjection, mQuads, g.mSoft.get(), false, true);
 
   s.Use();
   DrawMeshes(pCamera, true);
 
-  g.mQuad.Use();
   BuildParticles(pCamera);
-  DrawQuads(mQuads, g.mSoft.get(), false, true);
-  DrawQuads(mAdditiveQuads, g.mSoft.get(), true, true);
-  g.mText.Use();
-  g.mText.Set("uViewProjection", aViewProjection);
-  g.mText.Set("uTexture", 0);
+  DrawQuads(g.mQuad, aViewProjection, mQuads, g.mSoft.get(), false, true);
+  DrawQuads(g.mQuad, aViewProjection, mAdditiveQuads, g.mSoft.get(), true, true);
   BuildLabels(pCamera, false);
-  DrawQuads(mQuads, Font::Bold().Atlas().get(), false, true);
-  DrawQuads(mAdditiveQuads, Font::Regular().Atlas().get(), false, true);
+  DrawQuads(g.mText, aViewProjection, mQuads, Font::Bold().Atlas().get(), false, true);
+  DrawQuads(g.mText, aViewProjection, mAdditiveQuads, Font::Regular().Atlas().get(), false, true);
   BuildLabels(pCamera, true);
-  DrawQuads(mQuads, Font::Bold().Atlas().get(), false, false);
-  DrawQuads(mAdditiveQuads, Font::Regular().Atlas().get(), false, false);
+  DrawQuads(g.mText, aViewProjection, mQuads, Font::Bold().Atlas().get(), false, false);
+  DrawQuads(g.mText, aViewProjection, mAdditiveQuads, Font::Regular().Atlas().get(), false, false);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -519,9 +517,13 @@ void Renderer::BuildLabels(const Camera& pCamera, bool pOnTop) {
   }
 }
 
-void Renderer::DrawQuads(const std::vector<QuadVertex>& pQuads, Texture* pTexture, bool pAdditive, bool pDepthTest) {
+void Renderer::DrawQuads(Shader& pProgram, const Mat4& pViewProjection, const std::vector<QuadVertex>& pQuads,
+                         Texture* pTexture, bool pAdditive, bool pDepthTest) {
   if (pQuads.empty()) return;
   Gl& g = *mGl;
+  pProgram.Use();
+  pProgram.Set("uViewProjection", pViewProjection);
+  pProgram.Set("uTexture", 0);
   glBindVertexArray(g.mQuadVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, pQuads.size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
@@ -549,12 +551,7 @@ void Renderer::DrawOverlay() {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (Shader* aProgram : {&g.mScreen, &g.mScreenText}) {
-    aProgram->Use();
-    aProgram->Set("uScreen", Vec2{static_cast<float>(w), static_cast<float>(h)});
-    aProgram->Set("uTexture", 0);
-  }
-  Shader* aCurrent = &g.mScreenText;
+  Shader* aCurrent = nullptr;
   glBindVertexArray(g.mScreenVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, mOverlay.Vertices().size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
@@ -569,9 +566,14 @@ void Renderer::DrawOverlay() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    Shader* aWanted = b.mTexture->GetFormat() == Texture::Format::R8 ? &g.mScreenText : &g.mScreen;
+    Shader* aWanted = &g.mScreen;
+    if (b.mTexture->GetFormat() == Texture::Format::R8) aWanted = &g.mScreenText;
+    else if (b.mRadial) aWanted = &g.mScreenRadial;
+    else if (b.mTexture == Texture::White().get()) aWanted = &g.mScreenPlain;  // white: no picture to fetch
     if (aWanted != aCurrent) {
       aWanted->Use();
+      aWanted->Set("uScreen", Vec2{static_cast<float>(w), static_cast<float>(h)});
+      aWanted->Set("uTexture", 0);
       aCurrent = aWanted;
     }
     b.mTexture->Bind(0);
@@ -589,7 +591,7 @@ void Renderer::DrawOverlay() {
 
 namespace {
 
-enum class WarmProgram { Mesh, Quad, Text, Screen, ScreenText };
+enum class WarmProgram { Mesh, Quad, Text, Screen, ScreenPlain, ScreenRadial, ScreenText };
 enum class WarmBlend { Off, Alpha, Additive, Overlay };
 /// One drawing state of the renderer's passes, as the driver tells them apart.
 struct WarmState {
@@ -611,6 +613,8 @@ constexpr WarmState kWarmStates[] = {
     {WarmProgram::Text, WarmBlend::Alpha, true, false},        // world labels
     {WarmProgram::Text, WarmBlend::Alpha, false, false},       // labels always on top
     {WarmProgram::Screen, WarmBlend::Overlay, false, false},   // the overlay's pictures
+    {WarmProgram::ScreenPlain, WarmBlend::Overlay, false, false},   // its plain quads
+    {WarmProgram::ScreenRadial, WarmBlend::Overlay, false, false},  // its radial fills
     {WarmProgram::ScreenText, WarmBlend::Overlay, false, false},  // the overlay's text
 };
 
@@ -719,8 +723,11 @@ bool Renderer::WarmUpStep() {
       break;
     }
     case WarmProgram::Screen:
+    case WarmProgram::ScreenPlain:
+    case WarmProgram::ScreenRadial:
     case WarmProgram::ScreenText: {
-      (st.mProgram == WarmProgram::Screen ? g.mScreen : g.mScreenText).Use();
+      Shader* aPrograms[] = {&g.mScreen, &g.mScreenPlain, &g.mScreenRadial, &g.mScreenText};
+      aPrograms[static_cast<int>(st.mProgram) - static_cast<int>(WarmProgram::Screen)]->Use();
       const Draw2D::Vertex aCorner{};
       const Draw2D::Vertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
       glBindVertexArray(g.mScreenVao);

@@ -149,6 +149,9 @@ void main() {
 }
 )";
 
+// Built in three programs by the defines kScreenTextured and kScreenRadial name: a software
+// rasteriser runs every line of a shader for every pixel, taken branches or not, so the overlay's
+// plain quads (most of its pixels) skip the picture fetch and the angle of a radial fill.
 inline constexpr const char* kScreenFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
@@ -158,7 +161,11 @@ in vec4 vShape;
 in vec4 vMode;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
   oColor = texture(uTexture, vUv) * vColor;
+#else
+  oColor = vColor;
+#endif
   float r = vShape.z;
   if (r > 0.0 || vShape.w > 0.0) {
     vec2 q = abs(vLocal) - vShape.xy + vec2(r);
@@ -167,15 +174,21 @@ void main() {
     if (vShape.w > 0.0) aCover *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
     oColor.a *= aCover;
   }
+#ifdef RADIAL
   if (vMode.y < 0.9999) {
     // Radial fill: the angle clockwise from the top, measured from the start angle.
     float aAngle = degrees(atan(vLocal.x, vLocal.y));
     float aTurn = mod((aAngle - vMode.z) * vMode.w + 720.0, 360.0) / 360.0;
     if (aTurn > vMode.y) discard;
   }
+#endif
   if (oColor.a < 0.002) discard;
 }
 )";
+/// Pictures (any texture but the white one) in the screen list.
+inline constexpr const char* kScreenTextured = "#define TEXTURED\n";
+/// Radially filled pictures: the whole shader.
+inline constexpr const char* kScreenRadial = "#define TEXTURED\n#define RADIAL\n";
 
 // Distance-field text of the screen list (batches whose texture is a font atlas).
 inline constexpr const char* kScreenTextFragment = R"(

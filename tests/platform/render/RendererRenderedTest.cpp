@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OverlayPainter.h"
 #include "platform/render/Screen.h"
 #include "support/RenderedFixture.h"
 
@@ -119,6 +122,52 @@ TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
   const Pixel g = At(kWidth * 3 / 4, kHeight / 2 + 40);  // the glass over the black background
   EXPECT_TRUE(Near(g, 0, 128, 0)) << g.r << " " << g.g << " " << g.b;
   EXPECT_TRUE(Near(At(kWidth / 4, kHeight / 2 + 40), 0, 0, 0));
+}
+
+namespace {
+/// Paints what a test puts in mPaint into the overlay.
+struct TestOverlay : OverlayPainter {
+  std::function<void(Draw2D&)> mPaint;
+  void Paint(Draw2D& pList) override { mPaint(pList); }
+};
+}  // namespace
+
+// The overlay draws plain quads, pictures and radial fills with programs of their own: each kind
+// must still come out as it is painted, wherever it falls among the others.
+TEST_F(RendererRendered, OverlayDrawsPlainQuadsPicturesAndRadialFillsEachAsPainted) {
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  const TexturePtr aRed = Texture::FromPixels("test red", 2, 2, Texture::Format::Rgba8,
+                                              {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}, false);
+  TestOverlay aOverlay;
+  aOverlay.mPaint = [&](Draw2D& d) {
+    d.FillRect({10, 10, 60, 60}, {0, 1, 0, 1}, 8);                                   // plain, rounded
+    d.DrawImage({90, 10, 60, 60}, aRed, Color::White());                             // a picture
+    d.DrawImage({170, 10, 60, 60}, nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}, 0, 0.5f);   // right half, clockwise from the top
+    d.DrawImage({250, 10, 60, 60}, aRed, {1, 1, 0, 1}, {0, 0, 1, 1}, 0, 0.5f, 0, false);  // left half of a picture
+    d.FillRect({10, 90, 60, 60}, {1, 1, 1, 1});                                      // plain again after them
+  };
+  Renderer::Instance().AddOverlay(aOverlay);
+  Draw();
+  Renderer::Instance().RemoveOverlay(aOverlay);
+  struct Case {
+    const char* mWhat;
+    int x, y;
+    Pixel mWant;
+  };
+  const Case kCases[] = {
+      {"plain quad", 40, 40, {0, 255, 0}},
+      {"plain quad's rounded corner", 11, 11, {0, 0, 0}},
+      {"picture", 120, 40, {255, 0, 0}},
+      {"radial fill, filled half", 215, 40, {0, 0, 255}},
+      {"radial fill, empty half", 185, 40, {0, 0, 0}},
+      {"radial picture, filled half", 265, 40, {255, 0, 0}},
+      {"radial picture, empty half", 295, 40, {0, 0, 0}},
+      {"plain quad after them", 40, 120, {255, 255, 255}},
+  };
+  for (const Case& c : kCases) {
+    const Pixel p = At(c.x, c.y);
+    EXPECT_TRUE(Near(p, c.mWant.r, c.mWant.g, c.mWant.b)) << c.mWhat << ": " << p.r << " " << p.g << " " << p.b;
+  }
 }
 
 namespace {
