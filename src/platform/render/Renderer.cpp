@@ -64,9 +64,16 @@ struct StreamBuffer {
 }  // namespace
 
 struct Renderer::Gl {
-  // The overlay's programs: pictures, plain quads (the white texture), radially filled pictures,
-  // and distance-field text.
-  Shader mMesh, mQuad, mText, mScreen, mScreenPlain, mScreenRadial, mScreenText;
+  // Meshes with a texture and without; the overlay's pictures, plain quads (the white texture),
+  // radially filled pictures and distance-field text.
+  Shader mMesh, mMeshPlain, mQuad, mText, mScreen, mScreenPlain, mScreenRadial, mScreenText;
+  Shader* mMeshInUse = nullptr;  // the mesh program taken since the camera's settings were made
+  // The camera's settings of the mesh programs, given to each as it is taken.
+  struct MeshCamera {
+    Mat4 mViewProjection;
+    Vec3 mToLight, mLightColor, mAmbient, mEye, mFogColor;
+    float mFogDensity = 0;
+  } mMeshCamera;
   TexturePtr mWarmUpR8;  // sampled like the font atlases (the only one-channel textures)
   StreamBuffer mInstances;
   unsigned mQuadVao = 0;
@@ -114,12 +121,13 @@ bool Renderer::Initialise() {
   if (mReady) return true;
   if (!mGl) mGl = new Gl();
   Gl& g = *mGl;
-  // The mesh program is built now, so that a driver that cannot compile these shaders refuses the
+  // One program is built now, so that a driver that cannot compile these shaders refuses the
   // window; the others on their first use (the splash's first frame draws only two of them).
-  if (!g.mMesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment)) return false;
+  if (!g.mMeshPlain.Build("mesh plain", shaders::kMeshVertex, shaders::kMeshFragment)) return false;
+  g.mMesh.Define("mesh", shaders::kMeshVertex, shaders::kMeshFragment, shaders::kTextured);
   g.mQuad.Define("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment);
   g.mText.Define("world text", shaders::kWorldQuadVertex, shaders::kWorldTextFragment);
-  g.mScreen.Define("screen", shaders::kScreenVertex, shaders::kScreenFragment, shaders::kScreenTextured);
+  g.mScreen.Define("screen", shaders::kScreenVertex, shaders::kScreenFragment, shaders::kTextured);
   g.mScreenPlain.Define("screen plain", shaders::kScreenVertex, shaders::kScreenFragment);
   g.mScreenRadial.Define("screen radial", shaders::kScreenVertex, shaders::kScreenFragment, shaders::kScreenRadial);
   g.mScreenText.Define("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment);
@@ -275,21 +283,17 @@ void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
   glDisable(GL_SCISSOR_TEST);
 
   const Mat4 aViewProjection = pCamera.ViewProjection();
-  Shader& s = g.mMesh;
-  s.Use();
-  s.Set("uViewProjection", aViewProjection);
-  s.Set("uTexture", 0);
   const DirectionalLight* aLight = DirectionalLight::Current();
-  const Vec3 aToLight = aLight ? (-aLight->Direction()).Normalized() : Vec3{0.35f, 0.85f, 0.4f}.Normalized();
   const Color aLightColor = aLight ? aLight->mColor : Color{1, 0.97f, 0.9f, 1};
   const float aIntensity = aLight ? aLight->mIntensity : 1.0f;
-  s.Set("uToLight", aToLight);
-  s.Set("uLightColor", ToVec(aLightColor) * aIntensity);
-  s.Set("uAmbient", ToVec(pScene.GetSettings().mAmbient));
-  s.Set("uCameraPosition", pCamera.GetTransform().Position());
-  const Color aBackground = pScene.GetSettings().mBackground;
-  s.Set("uFogColor", ToVec(aBackground));
-  s.Set("uFogDensity", mFogDistance > 0 ? 1.0f / mFogDistance : 0.0f);
+  Gl::MeshCamera& m = g.mMeshCamera;
+  m.mViewProjection = aViewProjection;
+  m.mToLight = aLight ? (-aLight->Direction()).Normalized() : Vec3{0.35f, 0.85f, 0.4f}.Normalized();
+  m.mLightColor = ToVec(aLightColor) * aIntensity;
+  m.mAmbient = ToVec(pScene.GetSettings().mAmbient);
+  m.mEye = pCamera.GetTransform().Position();
+  m.mFogColor = ToVec(pScene.GetSettings().mBackground);
+  m.mFogDensity = mFogDistance > 0 ? 1.0f / mFogDistance : 0.0f;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -304,7 +308,6 @@ void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
   BuildShadows();
   DrawQuads(g.mQuad, aViewProjection, mQuads, g.mSoft.get(), false, true);
 
-  s.Use();
   DrawMeshes(pCamera, true);
 
   BuildParticles(pCamera);
@@ -322,6 +325,7 @@ void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
 
 void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   Gl& g = *mGl;
+  g.mMeshInUse = nullptr;  // other passes may have taken other programs since
   mItems.clear();
   mInstances.clear();
   const Vec3 aEye = pCamera.GetTransform().Position();
@@ -397,7 +401,21 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
 }
 
 void Renderer::SetMaterial(const Material& pMaterial, bool pTransparent) {
-  Shader& s = mGl->mMesh;
+  Gl& g = *mGl;
+  Shader& s = pMaterial.mTexture ? g.mMesh : g.mMeshPlain;
+  if (&s != g.mMeshInUse) {
+    s.Use();
+    const Gl::MeshCamera& m = g.mMeshCamera;
+    s.Set("uViewProjection", m.mViewProjection);
+    s.Set("uTexture", 0);
+    s.Set("uToLight", m.mToLight);
+    s.Set("uLightColor", m.mLightColor);
+    s.Set("uAmbient", m.mAmbient);
+    s.Set("uCameraPosition", m.mEye);
+    s.Set("uFogColor", m.mFogColor);
+    s.Set("uFogDensity", m.mFogDensity);
+    g.mMeshInUse = &s;
+  }
   s.Set("uColor", pMaterial.mColor);
   s.Set("uLit", pMaterial.mLit ? 1 : 0);
   s.Set("uWorldUv", pMaterial.mWorldUv ? 1 : 0);
@@ -591,7 +609,7 @@ void Renderer::DrawOverlay() {
 
 namespace {
 
-enum class WarmProgram { Mesh, Quad, Text, Screen, ScreenPlain, ScreenRadial, ScreenText };
+enum class WarmProgram { Mesh, MeshPlain, Quad, Text, Screen, ScreenPlain, ScreenRadial, ScreenText };
 enum class WarmBlend { Off, Alpha, Additive, Overlay };
 /// One drawing state of the renderer's passes, as the driver tells them apart.
 struct WarmState {
@@ -608,6 +626,12 @@ constexpr WarmState kWarmStates[] = {
     {WarmProgram::Mesh, WarmBlend::Off, true, true},                // the same, double-sided
     {WarmProgram::Mesh, WarmBlend::Alpha, true, false},
     {WarmProgram::Mesh, WarmBlend::Additive, true, false},
+    {WarmProgram::MeshPlain, WarmBlend::Off, true, true, true},  // the same without a texture
+    {WarmProgram::MeshPlain, WarmBlend::Alpha, true, false, true},
+    {WarmProgram::MeshPlain, WarmBlend::Additive, true, false, true},
+    {WarmProgram::MeshPlain, WarmBlend::Off, true, true},
+    {WarmProgram::MeshPlain, WarmBlend::Alpha, true, false},
+    {WarmProgram::MeshPlain, WarmBlend::Additive, true, false},
     {WarmProgram::Quad, WarmBlend::Alpha, true, false},        // shadows, particles
     {WarmProgram::Quad, WarmBlend::Additive, true, false},     // additive particles
     {WarmProgram::Text, WarmBlend::Alpha, true, false},        // world labels
@@ -703,8 +727,9 @@ bool Renderer::WarmUpStep() {
   // Every draw below has no area: its corners coincide (a mesh gets a zero model matrix), so no
   // pixel is touched, while the driver still readies the state for it.
   switch (st.mProgram) {
-    case WarmProgram::Mesh: {
-      g.mMesh.Use();
+    case WarmProgram::Mesh:
+    case WarmProgram::MeshPlain: {
+      (st.mProgram == WarmProgram::Mesh ? g.mMesh : g.mMeshPlain).Use();
       static const std::shared_ptr<Mesh> aQuad = Mesh::Get("quad");
       const InstanceData aNone{};
       glBindVertexArray(aQuad->VertexArray());

@@ -95,7 +95,8 @@ class Renderer : public FrameSystem {
 
   void DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst);
   void DrawMeshes(const Camera& pCamera, bool pTransparent);
-  /// The mesh program's uniforms, texture, culling and blending for one material.
+  /// Takes the mesh program pMaterial needs (with a texture or without; the camera's settings go
+  /// with it when it changes) and sets its uniforms, texture, culling and blending.
   void SetMaterial(const class Material& pMaterial, bool pTransparent);
   /// Draws pQuads with pProgram (world quads or world text), which is taken only when there is
   /// something to draw: a program no frame has needed yet is not built.

@@ -3,6 +3,11 @@
 // (Shader adds the version line). Attribute locations are fixed here and in the renderer.
 namespace vx::shaders {
 
+// Programs with a picture to fetch are built with kTextured defined; those without (materials
+// without a texture, the overlay's plain quads) leave the fetch out: a software rasteriser runs
+// every line of a shader for every pixel, so a fetch of the white texture costs as much as any.
+inline constexpr const char* kTextured = "#define TEXTURED\n";
+
 // Meshes, instanced: per vertex 0 position, 1 normal, 2 uv; per instance 3-6 model matrix columns,
 // 7 tint. Light is worked out per vertex: on a software rasteriser
 // the pixels are the cost, and the game's rounded low shapes look the same either way.
@@ -73,7 +78,11 @@ in vec3 vAdd;
 in float vFog;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
   vec4 aBase = texture(uTexture, vUv) * uColor * vTint;
+#else
+  vec4 aBase = uColor * vTint;
+#endif
   vec3 aColor = aBase.rgb * vLight + vAdd;
   oColor = vec4(mix(aColor, uFogColor, vFog), aBase.a);
 }
@@ -149,9 +158,8 @@ void main() {
 }
 )";
 
-// Built in three programs by the defines kScreenTextured and kScreenRadial name: a software
-// rasteriser runs every line of a shader for every pixel, taken branches or not, so the overlay's
-// plain quads (most of its pixels) skip the picture fetch and the angle of a radial fill.
+// Built in three programs: plain quads, pictures (kTextured) and radial fills (kScreenRadial), so
+// that most of the overlay's pixels skip the picture fetch and the angle of a fill.
 inline constexpr const char* kScreenFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
@@ -185,8 +193,6 @@ void main() {
   if (oColor.a < 0.002) discard;
 }
 )";
-/// Pictures (any texture but the white one) in the screen list.
-inline constexpr const char* kScreenTextured = "#define TEXTURED\n";
 /// Radially filled pictures: the whole shader.
 inline constexpr const char* kScreenRadial = "#define TEXTURED\n#define RADIAL\n";
 

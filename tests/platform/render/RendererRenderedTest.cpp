@@ -124,6 +124,43 @@ TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
   EXPECT_TRUE(Near(At(kWidth / 4, kHeight / 2 + 40), 0, 0, 0));
 }
 
+// Materials with a texture and without are drawn by two programs; each camera's view must reach
+// both, whichever the camera takes first.
+TEST_F(RendererRendered, TexturedAndPlainMaterialsEachFollowEveryCamera) {
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  const TexturePtr aRed = Texture::FromPixels("test red picture", 2, 2, Texture::Format::Rgba8,
+                                              {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}, false);
+  Camera& aLeft = AddCamera({0, 0, -6}, {0, 0, 0});
+  aLeft.mViewportSize = {0.5f, 1};
+  Camera& aRight = AddCamera({100, 0, -6}, {0, 0, 0});
+  aRight.mViewport = {0.5f, 0};
+  aRight.mViewportSize = {0.5f, 1};
+  aRight.mDepth = 1;
+  for (float x : {0.0f, 100.0f}) {
+    AddMesh("box", "Plain green", {0, 1, 0, 1}, {x - 1, 0, 0});
+    MeshRenderer& aPicture = AddMesh("box", "Red picture", {1, 1, 1, 1}, {x + 1, 0, 0});
+    aPicture.mMaterial->mTexture = aRed;
+  }
+  Draw();
+  struct Case {
+    const char* mWhat;
+    Camera* mCamera;
+    Vec3 mPoint;
+    Pixel mWant;
+  };
+  const Case kCases[] = {
+      {"left camera, plain box", &aLeft, {-1, 0, -0.5f}, {0, 255, 0}},
+      {"left camera, textured box", &aLeft, {1, 0, -0.5f}, {255, 0, 0}},
+      {"right camera, plain box", &aRight, {99, 0, -0.5f}, {0, 255, 0}},
+      {"right camera, textured box", &aRight, {101, 0, -0.5f}, {255, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    const Vec3 p = c.mCamera->WorldToScreenPoint(c.mPoint);
+    const Pixel aGot = At(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_TRUE(Near(aGot, c.mWant.r, c.mWant.g, c.mWant.b)) << c.mWhat << ": " << aGot.r << " " << aGot.g << " " << aGot.b;
+  }
+}
+
 namespace {
 /// Paints what a test puts in mPaint into the overlay.
 struct TestOverlay : OverlayPainter {
