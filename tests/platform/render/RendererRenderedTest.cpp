@@ -3,6 +3,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -22,6 +24,23 @@ class RendererRendered : public RenderedFixture {
     o.GetTransform().SetLocalPosition(pPosition);
     o.GetTransform().SetLocalEulerAngles(pEuler);
     return o.AddComponent<Camera>();
+  }
+  /// Two cameras side by side, each drawing half the screen, looking along +z from z = pZ: the left
+  /// one at x = 0, the right one (drawn second) at x = 100.
+  std::pair<Camera*, Camera*> AddSideBySideCameras(float pZ) {
+    Camera& aLeft = AddCamera({0, 0, pZ}, {0, 0, 0});
+    aLeft.mViewportSize = {0.5f, 1};
+    Camera& aRight = AddCamera({100, 0, pZ}, {0, 0, 0});
+    aRight.mViewport = {0.5f, 0};
+    aRight.mViewportSize = {0.5f, 1};
+    aRight.mDepth = 1;
+    return {&aLeft, &aRight};
+  }
+  /// A 2x2 red picture.
+  static TexturePtr RedPicture(const char* pName) {
+    std::vector<uint8_t> aPixels;
+    for (int i = 0; i < 4; ++i) aPixels.insert(aPixels.end(), {255, 0, 0, 255});
+    return Texture::FromPixels(pName, 2, 2, Texture::Format::Rgba8, std::move(aPixels), false);
   }
   MeshRenderer& AddMesh(const char* pMesh, const char* pMaterial, Color pColor, Vec3 pPosition, bool pLit = false) {
     SceneObject& o = GetScene().CreateObject(pMesh);
@@ -106,12 +125,7 @@ TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
   // Two cameras side by side, each seeing one box: the second camera's meshes, shadows and
   // see-through things follow the first's in the frame's buffers and must still be its own.
   GetScene().GetSettings().mBackground = {0, 0, 0, 1};
-  Camera& aLeft = AddCamera({0, 0, -5}, {0, 0, 0});
-  aLeft.mViewportSize = {0.5f, 1};
-  Camera& aRight = AddCamera({100, 0, -5}, {0, 0, 0});
-  aRight.mViewport = {0.5f, 0};
-  aRight.mViewportSize = {0.5f, 1};
-  aRight.mDepth = 1;
+  AddSideBySideCameras(-5);
   AddMesh("box", "Red", {1, 0, 0, 1}, {0, 0, 0});
   AddMesh("box", "Blue", {0, 0, 1, 1}, {100, 0, 0});
   MeshRenderer& aGlass = AddMesh("quad", "Glass", {0, 1, 0, 0.5f}, {100, 1.2f, -1});
@@ -128,14 +142,8 @@ TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
 // both, whichever the camera takes first.
 TEST_F(RendererRendered, TexturedAndPlainMaterialsEachFollowEveryCamera) {
   GetScene().GetSettings().mBackground = {0, 0, 0, 1};
-  const TexturePtr aRed = Texture::FromPixels("test red picture", 2, 2, Texture::Format::Rgba8,
-                                              {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}, false);
-  Camera& aLeft = AddCamera({0, 0, -6}, {0, 0, 0});
-  aLeft.mViewportSize = {0.5f, 1};
-  Camera& aRight = AddCamera({100, 0, -6}, {0, 0, 0});
-  aRight.mViewport = {0.5f, 0};
-  aRight.mViewportSize = {0.5f, 1};
-  aRight.mDepth = 1;
+  const TexturePtr aRed = RedPicture("test red picture");
+  const auto [aLeft, aRight] = AddSideBySideCameras(-6);
   for (float x : {0.0f, 100.0f}) {
     AddMesh("box", "Plain green", {0, 1, 0, 1}, {x - 1, 0, 0});
     MeshRenderer& aPicture = AddMesh("box", "Red picture", {1, 1, 1, 1}, {x + 1, 0, 0});
@@ -149,10 +157,10 @@ TEST_F(RendererRendered, TexturedAndPlainMaterialsEachFollowEveryCamera) {
     Pixel mWant;
   };
   const Case kCases[] = {
-      {"left camera, plain box", &aLeft, {-1, 0, -0.5f}, {0, 255, 0}},
-      {"left camera, textured box", &aLeft, {1, 0, -0.5f}, {255, 0, 0}},
-      {"right camera, plain box", &aRight, {99, 0, -0.5f}, {0, 255, 0}},
-      {"right camera, textured box", &aRight, {101, 0, -0.5f}, {255, 0, 0}},
+      {"left camera, plain box", aLeft, {-1, 0, -0.5f}, {0, 255, 0}},
+      {"left camera, textured box", aLeft, {1, 0, -0.5f}, {255, 0, 0}},
+      {"right camera, plain box", aRight, {99, 0, -0.5f}, {0, 255, 0}},
+      {"right camera, textured box", aRight, {101, 0, -0.5f}, {255, 0, 0}},
   };
   for (const Case& c : kCases) {
     const Vec3 p = c.mCamera->WorldToScreenPoint(c.mPoint);
@@ -173,8 +181,7 @@ struct TestOverlay : OverlayPainter {
 // must still come out as it is painted, wherever it falls among the others.
 TEST_F(RendererRendered, OverlayDrawsPlainQuadsPicturesAndRadialFillsEachAsPainted) {
   GetScene().GetSettings().mBackground = {0, 0, 0, 1};
-  const TexturePtr aRed = Texture::FromPixels("test red", 2, 2, Texture::Format::Rgba8,
-                                              {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}, false);
+  const TexturePtr aRed = RedPicture("test red");
   TestOverlay aOverlay;
   aOverlay.mPaint = [&](Draw2D& d) {
     d.FillRect({10, 10, 60, 60}, {0, 1, 0, 1}, 8);                                   // plain, rounded
