@@ -39,9 +39,10 @@ void Draw2D::Quad(const Rect& r, Texture* pTexture, uint32_t pColor, Rect pUv, f
   const Rect aClip = aClipped ? mClips.back() : Rect{};
   if (aClipped && Rect::Intersect(aClip, r).w <= 0) return;
   if (aClipped && Rect::Intersect(aClip, r).h <= 0) return;
+  const bool aRadial = pMode == 0 && pParam < 1;
   if (mBatches.empty() || mBatches.back().mTexture != pTexture || mBatches.back().mClipped != aClipped ||
-      (aClipped && !(mBatches.back().mClip == aClip))) {
-    mBatches.push_back({pTexture, aClip, aClipped, static_cast<int>(mIndices.size()), 0});
+      (aClipped && !(mBatches.back().mClip == aClip)) || mBatches.back().mRadial != aRadial) {
+    mBatches.push_back({pTexture, aClip, aClipped, static_cast<int>(mIndices.size()), 0, aRadial});
   }
   const uint32_t b = static_cast<uint32_t>(mVertices.size());
   const float hw = r.w * 0.5f, hh = r.h * 0.5f;

@@ -33,6 +33,7 @@ class Draw2D {
     bool mClipped = false;
     int mFirstIndex = 0;
     int mIndexCount = 0;
+    bool mRadial = false;  ///< pictures filled radially (less than whole): they alone need the fill's angle
   };
   struct TextStyle {
     Color mColor = Color::White();

@@ -64,7 +64,16 @@ struct StreamBuffer {
 }  // namespace
 
 struct Renderer::Gl {
-  Shader mMesh, mQuad, mText, mScreen, mScreenText;
+  // Meshes with a texture and without; the overlay's pictures, plain quads (the white texture),
+  // radially filled pictures and distance-field text.
+  Shader mMesh, mMeshPlain, mQuad, mText, mScreen, mScreenPlain, mScreenRadial, mScreenText;
+  Shader* mMeshInUse = nullptr;  // the mesh program taken since the camera's settings were made
+  // The camera's settings of the mesh programs, given to each as it is taken.
+  struct MeshCamera {
+    Mat4 mViewProjection;
+    Vec3 mToLight, mLightColor, mAmbient, mEye, mFogColor;
+    float mFogDensity = 0;
+  } mMeshCamera;
   TexturePtr mWarmUpR8;  // sampled like the font atlases (the only one-channel textures)
   StreamBuffer mInstances;
   unsigned mQuadVao = 0;
@@ -112,12 +121,16 @@ bool Renderer::Initialise() {
   if (mReady) return true;
   if (!mGl) mGl = new Gl();
   Gl& g = *mGl;
-  if (!g.mMesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
-      !g.mQuad.Build("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment) ||
-      !g.mText.Build("world text", shaders::kWorldQuadVertex, shaders::kWorldTextFragment) ||
-      !g.mScreen.Build("screen", shaders::kScreenVertex, shaders::kScreenFragment) ||
-      !g.mScreenText.Build("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment))
-    return false;
+  // One program is built now, so that a driver that cannot compile these shaders refuses the
+  // window; the others on their first use (the splash's first frame draws only two of them).
+  if (!g.mMeshPlain.Build("mesh plain", shaders::kMeshVertex, shaders::kMeshFragment)) return false;
+  g.mMesh.Define("mesh", shaders::kMeshVertex, shaders::kMeshFragment, shaders::kTextured);
+  g.mQuad.Define("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment);
+  g.mText.Define("world text", shaders::kWorldQuadVertex, shaders::kWorldTextFragment);
+  g.mScreen.Define("screen", shaders::kScreenVertex, shaders::kScreenFragment, shaders::kTextured);
+  g.mScreenPlain.Define("screen plain", shaders::kScreenVertex, shaders::kScreenFragment);
+  g.mScreenRadial.Define("screen radial", shaders::kScreenVertex, shaders::kScreenFragment, shaders::kScreenRadial);
+  g.mScreenText.Define("screen text", shaders::kScreenVertex, shaders::kScreenTextFragment);
   for (StreamBuffer* b : {&g.mInstances, &g.mQuads, &g.mScreenVertices}) glGenBuffers(2, b->mIds);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
 
@@ -270,21 +283,17 @@ void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
   glDisable(GL_SCISSOR_TEST);
 
   const Mat4 aViewProjection = pCamera.ViewProjection();
-  Shader& s = g.mMesh;
-  s.Use();
-  s.Set("uViewProjection", aViewProjection);
-  s.Set("uTexture", 0);
   const DirectionalLight* aLight = DirectionalLight::Current();
-  const Vec3 aToLight = aLight ? (-aLight->Direction()).Normalized() : Vec3{0.35f, 0.85f, 0.4f}.Normalized();
   const Color aLightColor = aLight ? aLight->mColor : Color{1, 0.97f, 0.9f, 1};
   const float aIntensity = aLight ? aLight->mIntensity : 1.0f;
-  s.Set("uToLight", aToLight);
-  s.Set("uLightColor", ToVec(aLightColor) * aIntensity);
-  s.Set("uAmbient", ToVec(pScene.GetSettings().mAmbient));
-  s.Set("uCameraPosition", pCamera.GetTransform().Position());
-  const Color aBackground = pScene.GetSettings().mBackground;
-  s.Set("uFogColor", ToVec(aBackground));
-  s.Set("uFogDensity", mFogDistance > 0 ? 1.0f / mFogDistance : 0.0f);
+  Gl::MeshCamera& m = g.mMeshCamera;
+  m.mViewProjection = aViewProjection;
+  m.mToLight = aLight ? (-aLight->Direction()).Normalized() : Vec3{0.35f, 0.85f, 0.4f}.Normalized();
+  m.mLightColor = ToVec(aLightColor) * aIntensity;
+  m.mAmbient = ToVec(pScene.GetSettings().mAmbient);
+  m.mEye = pCamera.GetTransform().Position();
+  m.mFogColor = ToVec(pScene.GetSettings().mBackground);
+  m.mFogDensity = mFogDistance > 0 ? 1.0f / mFogDistance : 0.0f;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -297,33 +306,26 @@ void Renderer::DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   BuildShadows();
-  g.mQuad.Use();
-  g.mQuad.Set("uViewProjection", aViewProjection);
-  g.mQuad.Set("uTexture", 0);
-  DrawQuads(mQuads, g.mSoft.get(), false, true);
+  DrawQuads(g.mQuad, aViewProjection, mQuads, g.mSoft.get(), false, true);
 
-  s.Use();
   DrawMeshes(pCamera, true);
 
-  g.mQuad.Use();
   BuildParticles(pCamera);
-  DrawQuads(mQuads, g.mSoft.get(), false, true);
-  DrawQuads(mAdditiveQuads, g.mSoft.get(), true, true);
-  g.mText.Use();
-  g.mText.Set("uViewProjection", aViewProjection);
-  g.mText.Set("uTexture", 0);
+  DrawQuads(g.mQuad, aViewProjection, mQuads, g.mSoft.get(), false, true);
+  DrawQuads(g.mQuad, aViewProjection, mAdditiveQuads, g.mSoft.get(), true, true);
   BuildLabels(pCamera, false);
-  DrawQuads(mQuads, Font::Bold().Atlas().get(), false, true);
-  DrawQuads(mAdditiveQuads, Font::Regular().Atlas().get(), false, true);
+  DrawQuads(g.mText, aViewProjection, mQuads, Font::Bold().Atlas().get(), false, true);
+  DrawQuads(g.mText, aViewProjection, mAdditiveQuads, Font::Regular().Atlas().get(), false, true);
   BuildLabels(pCamera, true);
-  DrawQuads(mQuads, Font::Bold().Atlas().get(), false, false);
-  DrawQuads(mAdditiveQuads, Font::Regular().Atlas().get(), false, false);
+  DrawQuads(g.mText, aViewProjection, mQuads, Font::Bold().Atlas().get(), false, false);
+  DrawQuads(g.mText, aViewProjection, mAdditiveQuads, Font::Regular().Atlas().get(), false, false);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
 void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   Gl& g = *mGl;
+  g.mMeshInUse = nullptr;  // other passes may have taken other programs since
   mItems.clear();
   mInstances.clear();
   const Vec3 aEye = pCamera.GetTransform().Position();
@@ -399,7 +401,21 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
 }
 
 void Renderer::SetMaterial(const Material& pMaterial, bool pTransparent) {
-  Shader& s = mGl->mMesh;
+  Gl& g = *mGl;
+  Shader& s = pMaterial.mTexture ? g.mMesh : g.mMeshPlain;
+  if (&s != g.mMeshInUse) {
+    s.Use();
+    const Gl::MeshCamera& m = g.mMeshCamera;
+    s.Set("uViewProjection", m.mViewProjection);
+    s.Set("uTexture", 0);
+    s.Set("uToLight", m.mToLight);
+    s.Set("uLightColor", m.mLightColor);
+    s.Set("uAmbient", m.mAmbient);
+    s.Set("uCameraPosition", m.mEye);
+    s.Set("uFogColor", m.mFogColor);
+    s.Set("uFogDensity", m.mFogDensity);
+    g.mMeshInUse = &s;
+  }
   s.Set("uColor", pMaterial.mColor);
   s.Set("uLit", pMaterial.mLit ? 1 : 0);
   s.Set("uWorldUv", pMaterial.mWorldUv ? 1 : 0);
@@ -519,9 +535,13 @@ void Renderer::BuildLabels(const Camera& pCamera, bool pOnTop) {
   }
 }
 
-void Renderer::DrawQuads(const std::vector<QuadVertex>& pQuads, Texture* pTexture, bool pAdditive, bool pDepthTest) {
+void Renderer::DrawQuads(Shader& pProgram, const Mat4& pViewProjection, const std::vector<QuadVertex>& pQuads,
+                         Texture* pTexture, bool pAdditive, bool pDepthTest) {
   if (pQuads.empty()) return;
   Gl& g = *mGl;
+  pProgram.Use();
+  pProgram.Set("uViewProjection", pViewProjection);
+  pProgram.Set("uTexture", 0);
   glBindVertexArray(g.mQuadVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, pQuads.size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
@@ -549,12 +569,7 @@ void Renderer::DrawOverlay() {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (Shader* aProgram : {&g.mScreen, &g.mScreenText}) {
-    aProgram->Use();
-    aProgram->Set("uScreen", Vec2{static_cast<float>(w), static_cast<float>(h)});
-    aProgram->Set("uTexture", 0);
-  }
-  Shader* aCurrent = &g.mScreenText;
+  Shader* aCurrent = nullptr;
   glBindVertexArray(g.mScreenVao);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, mOverlay.Vertices().size() / 4);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
@@ -569,9 +584,14 @@ void Renderer::DrawOverlay() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    Shader* aWanted = b.mTexture->GetFormat() == Texture::Format::R8 ? &g.mScreenText : &g.mScreen;
+    Shader* aWanted = &g.mScreen;
+    if (b.mTexture->GetFormat() == Texture::Format::R8) aWanted = &g.mScreenText;
+    else if (b.mRadial) aWanted = &g.mScreenRadial;
+    else if (b.mTexture == Texture::White().get()) aWanted = &g.mScreenPlain;  // white: no picture to fetch
     if (aWanted != aCurrent) {
       aWanted->Use();
+      aWanted->Set("uScreen", Vec2{static_cast<float>(w), static_cast<float>(h)});
+      aWanted->Set("uTexture", 0);
       aCurrent = aWanted;
     }
     b.mTexture->Bind(0);
@@ -589,7 +609,7 @@ void Renderer::DrawOverlay() {
 
 namespace {
 
-enum class WarmProgram { Mesh, Quad, Text, Screen, ScreenText };
+enum class WarmProgram { Mesh, MeshPlain, Quad, Text, Screen, ScreenPlain, ScreenRadial, ScreenText };
 enum class WarmBlend { Off, Alpha, Additive, Overlay };
 /// One drawing state of the renderer's passes, as the driver tells them apart.
 struct WarmState {
@@ -606,11 +626,19 @@ constexpr WarmState kWarmStates[] = {
     {WarmProgram::Mesh, WarmBlend::Off, true, true},                // the same, double-sided
     {WarmProgram::Mesh, WarmBlend::Alpha, true, false},
     {WarmProgram::Mesh, WarmBlend::Additive, true, false},
+    {WarmProgram::MeshPlain, WarmBlend::Off, true, true, true},  // the same without a texture
+    {WarmProgram::MeshPlain, WarmBlend::Alpha, true, false, true},
+    {WarmProgram::MeshPlain, WarmBlend::Additive, true, false, true},
+    {WarmProgram::MeshPlain, WarmBlend::Off, true, true},
+    {WarmProgram::MeshPlain, WarmBlend::Alpha, true, false},
+    {WarmProgram::MeshPlain, WarmBlend::Additive, true, false},
     {WarmProgram::Quad, WarmBlend::Alpha, true, false},        // shadows, particles
     {WarmProgram::Quad, WarmBlend::Additive, true, false},     // additive particles
     {WarmProgram::Text, WarmBlend::Alpha, true, false},        // world labels
     {WarmProgram::Text, WarmBlend::Alpha, false, false},       // labels always on top
     {WarmProgram::Screen, WarmBlend::Overlay, false, false},   // the overlay's pictures
+    {WarmProgram::ScreenPlain, WarmBlend::Overlay, false, false},   // its plain quads
+    {WarmProgram::ScreenRadial, WarmBlend::Overlay, false, false},  // its radial fills
     {WarmProgram::ScreenText, WarmBlend::Overlay, false, false},  // the overlay's text
 };
 
@@ -699,8 +727,9 @@ bool Renderer::WarmUpStep() {
   // Every draw below has no area: its corners coincide (a mesh gets a zero model matrix), so no
   // pixel is touched, while the driver still readies the state for it.
   switch (st.mProgram) {
-    case WarmProgram::Mesh: {
-      g.mMesh.Use();
+    case WarmProgram::Mesh:
+    case WarmProgram::MeshPlain: {
+      (st.mProgram == WarmProgram::Mesh ? g.mMesh : g.mMeshPlain).Use();
       static const std::shared_ptr<Mesh> aQuad = Mesh::Get("quad");
       const InstanceData aNone{};
       glBindVertexArray(aQuad->VertexArray());
@@ -719,8 +748,11 @@ bool Renderer::WarmUpStep() {
       break;
     }
     case WarmProgram::Screen:
+    case WarmProgram::ScreenPlain:
+    case WarmProgram::ScreenRadial:
     case WarmProgram::ScreenText: {
-      (st.mProgram == WarmProgram::Screen ? g.mScreen : g.mScreenText).Use();
+      Shader* aPrograms[] = {&g.mScreen, &g.mScreenPlain, &g.mScreenRadial, &g.mScreenText};
+      aPrograms[static_cast<int>(st.mProgram) - static_cast<int>(WarmProgram::Screen)]->Use();
       const Draw2D::Vertex aCorner{};
       const Draw2D::Vertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
       glBindVertexArray(g.mScreenVao);

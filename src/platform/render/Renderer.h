@@ -95,9 +95,13 @@ class Renderer : public FrameSystem {
 
   void DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst);
   void DrawMeshes(const Camera& pCamera, bool pTransparent);
-  /// The mesh program's uniforms, texture, culling and blending for one material.
+  /// Takes the mesh program pMaterial needs (with a texture or without; the camera's settings go
+  /// with it when it changes) and sets its uniforms, texture, culling and blending.
   void SetMaterial(const class Material& pMaterial, bool pTransparent);
-  void DrawQuads(const std::vector<QuadVertex>& pQuads, class Texture* pTexture, bool pAdditive, bool pDepthTest);
+  /// Draws pQuads with pProgram (world quads or world text), which is taken only when there is
+  /// something to draw: a program no frame has needed yet is not built.
+  void DrawQuads(class Shader& pProgram, const struct Mat4& pViewProjection, const std::vector<QuadVertex>& pQuads,
+                 class Texture* pTexture, bool pAdditive, bool pDepthTest);
   void BuildShadows();
   void BuildParticles(const Camera& pCamera);
   void BuildLabels(const Camera& pCamera, bool pOnTop);

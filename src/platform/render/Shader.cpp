@@ -8,11 +8,11 @@
 namespace vx {
 
 namespace {
-unsigned Compile(GLenum pKind, const char* pName, const char* pBody, bool pEs) {
+unsigned Compile(GLenum pKind, const char* pName, const char* pDefines, const char* pBody, bool pEs) {
   const char* aHeader = pEs ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  const char* aSources[2] = {aHeader, pBody};
+  const char* aSources[3] = {aHeader, pDefines, pBody};
   unsigned s = glCreateShader(pKind);
-  glShaderSource(s, 2, aSources, nullptr);
+  glShaderSource(s, 3, aSources, nullptr);
   glCompileShader(s);
   GLint aOk = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &aOk);
@@ -30,12 +30,27 @@ unsigned Compile(GLenum pKind, const char* pName, const char* pBody, bool pEs) {
 }
 }  // namespace
 
-bool Shader::Build(const char* pName, const char* pVertex, const char* pFragment) {
+void Shader::Define(const char* pName, const char* pVertex, const char* pFragment, const char* pDefines) {
+  mName = pName;
+  mVertex = pVertex;
+  mFragment = pFragment;
+  mDefines = pDefines;
+  mTried = false;
   mLocations.clear();
   mProgram = 0;
-  unsigned v = Compile(GL_VERTEX_SHADER, pName, pVertex, sEs);
-  unsigned f = Compile(GL_FRAGMENT_SHADER, pName, pFragment, sEs);
-  if (!v || !f) return false;
+}
+
+bool Shader::Build() {
+  if (mTried) return mProgram != 0;
+  mTried = true;
+  if (!mVertex || !mFragment) return false;
+  unsigned v = Compile(GL_VERTEX_SHADER, mName, mDefines, mVertex, sEs);
+  unsigned f = Compile(GL_FRAGMENT_SHADER, mName, mDefines, mFragment, sEs);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return false;
+  }
   unsigned p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
@@ -49,7 +64,7 @@ bool Shader::Build(const char* pName, const char* pVertex, const char* pFragment
     glGetProgramiv(p, GL_INFO_LOG_LENGTH, &aLen);
     std::vector<char> aLog(static_cast<std::size_t>(std::max(aLen, 1)));
     glGetProgramInfoLog(p, aLen, nullptr, aLog.data());
-    fmt::print(stderr, "vexhurl: shader {} failed to link:\n{}\n", pName, aLog.data());
+    fmt::print(stderr, "vexhurl: shader {} failed to link:\n{}\n", mName, aLog.data());
     glDeleteProgram(p);
     return false;
   }
@@ -57,9 +72,13 @@ bool Shader::Build(const char* pName, const char* pVertex, const char* pFragment
   return true;
 }
 
-void Shader::Use() const { glUseProgram(mProgram); }
+void Shader::Use() {
+  Build();
+  glUseProgram(mProgram);
+}
 
 int Shader::Location(const char* pUniform) {
+  Build();
   auto it = mLocations.find(pUniform);
   if (it != mLocations.end()) return it->second;
   const int aLoc = glGetUniformLocation(mProgram, pUniform);

@@ -3,6 +3,11 @@
 // (Shader adds the version line). Attribute locations are fixed here and in the renderer.
 namespace vx::shaders {
 
+// Programs with a picture to fetch are built with kTextured defined; those without (materials
+// without a texture, the overlay's plain quads) leave the fetch out: a software rasteriser runs
+// every line of a shader for every pixel, so a fetch of the white texture costs as much as any.
+inline constexpr const char* kTextured = "#define TEXTURED\n";
+
 // Meshes, instanced: per vertex 0 position, 1 normal, 2 uv; per instance 3-6 model matrix columns,
 // 7 tint. Light is worked out per vertex: on a software rasteriser
 // the pixels are the cost, and the game's rounded low shapes look the same either way.
@@ -73,7 +78,11 @@ in vec3 vAdd;
 in float vFog;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
   vec4 aBase = texture(uTexture, vUv) * uColor * vTint;
+#else
+  vec4 aBase = uColor * vTint;
+#endif
   vec3 aColor = aBase.rgb * vLight + vAdd;
   oColor = vec4(mix(aColor, uFogColor, vFog), aBase.a);
 }
@@ -149,6 +158,8 @@ void main() {
 }
 )";
 
+// Built in three programs: plain quads, pictures (kTextured) and radial fills (kScreenRadial), so
+// that most of the overlay's pixels skip the picture fetch and the angle of a fill.
 inline constexpr const char* kScreenFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
@@ -158,7 +169,11 @@ in vec4 vShape;
 in vec4 vMode;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
   oColor = texture(uTexture, vUv) * vColor;
+#else
+  oColor = vColor;
+#endif
   float r = vShape.z;
   if (r > 0.0 || vShape.w > 0.0) {
     vec2 q = abs(vLocal) - vShape.xy + vec2(r);
@@ -167,15 +182,19 @@ void main() {
     if (vShape.w > 0.0) aCover *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
     oColor.a *= aCover;
   }
+#ifdef RADIAL
   if (vMode.y < 0.9999) {
     // Radial fill: the angle clockwise from the top, measured from the start angle.
     float aAngle = degrees(atan(vLocal.x, vLocal.y));
     float aTurn = mod((aAngle - vMode.z) * vMode.w + 720.0, 360.0) / 360.0;
     if (aTurn > vMode.y) discard;
   }
+#endif
   if (oColor.a < 0.002) discard;
 }
 )";
+/// Radially filled pictures: the whole shader.
+inline constexpr const char* kScreenRadial = "#define TEXTURED\n#define RADIAL\n";
 
 // Distance-field text of the screen list (batches whose texture is a font atlas).
 inline constexpr const char* kScreenTextFragment = R"(

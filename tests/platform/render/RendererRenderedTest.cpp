@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/Draw2D.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OverlayPainter.h"
 #include "platform/render/Screen.h"
 #include "support/RenderedFixture.h"
 
@@ -19,6 +24,23 @@ class RendererRendered : public RenderedFixture {
     o.GetTransform().SetLocalPosition(pPosition);
     o.GetTransform().SetLocalEulerAngles(pEuler);
     return o.AddComponent<Camera>();
+  }
+  /// Two cameras side by side, each drawing half the screen, looking along +z from z = pZ: the left
+  /// one at x = 0, the right one (drawn second) at x = 100.
+  std::pair<Camera*, Camera*> AddSideBySideCameras(float pZ) {
+    Camera& aLeft = AddCamera({0, 0, pZ}, {0, 0, 0});
+    aLeft.mViewportSize = {0.5f, 1};
+    Camera& aRight = AddCamera({100, 0, pZ}, {0, 0, 0});
+    aRight.mViewport = {0.5f, 0};
+    aRight.mViewportSize = {0.5f, 1};
+    aRight.mDepth = 1;
+    return {&aLeft, &aRight};
+  }
+  /// A 2x2 red picture.
+  static TexturePtr RedPicture(const char* pName) {
+    std::vector<uint8_t> aPixels;
+    for (int i = 0; i < 4; ++i) aPixels.insert(aPixels.end(), {255, 0, 0, 255});
+    return Texture::FromPixels(pName, 2, 2, Texture::Format::Rgba8, std::move(aPixels), false);
   }
   MeshRenderer& AddMesh(const char* pMesh, const char* pMaterial, Color pColor, Vec3 pPosition, bool pLit = false) {
     SceneObject& o = GetScene().CreateObject(pMesh);
@@ -103,12 +125,7 @@ TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
   // Two cameras side by side, each seeing one box: the second camera's meshes, shadows and
   // see-through things follow the first's in the frame's buffers and must still be its own.
   GetScene().GetSettings().mBackground = {0, 0, 0, 1};
-  Camera& aLeft = AddCamera({0, 0, -5}, {0, 0, 0});
-  aLeft.mViewportSize = {0.5f, 1};
-  Camera& aRight = AddCamera({100, 0, -5}, {0, 0, 0});
-  aRight.mViewport = {0.5f, 0};
-  aRight.mViewportSize = {0.5f, 1};
-  aRight.mDepth = 1;
+  AddSideBySideCameras(-5);
   AddMesh("box", "Red", {1, 0, 0, 1}, {0, 0, 0});
   AddMesh("box", "Blue", {0, 0, 1, 1}, {100, 0, 0});
   MeshRenderer& aGlass = AddMesh("quad", "Glass", {0, 1, 0, 0.5f}, {100, 1.2f, -1});
@@ -119,6 +136,82 @@ TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
   const Pixel g = At(kWidth * 3 / 4, kHeight / 2 + 40);  // the glass over the black background
   EXPECT_TRUE(Near(g, 0, 128, 0)) << g.r << " " << g.g << " " << g.b;
   EXPECT_TRUE(Near(At(kWidth / 4, kHeight / 2 + 40), 0, 0, 0));
+}
+
+// Materials with a texture and without are drawn by two programs; each camera's view must reach
+// both, whichever the camera takes first.
+TEST_F(RendererRendered, TexturedAndPlainMaterialsEachFollowEveryCamera) {
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  const TexturePtr aRed = RedPicture("test red picture");
+  const auto [aLeft, aRight] = AddSideBySideCameras(-6);
+  for (float x : {0.0f, 100.0f}) {
+    AddMesh("box", "Plain green", {0, 1, 0, 1}, {x - 1, 0, 0});
+    MeshRenderer& aPicture = AddMesh("box", "Red picture", {1, 1, 1, 1}, {x + 1, 0, 0});
+    aPicture.mMaterial->mTexture = aRed;
+  }
+  Draw();
+  struct Case {
+    const char* mWhat;
+    Camera* mCamera;
+    Vec3 mPoint;
+    Pixel mWant;
+  };
+  const Case kCases[] = {
+      {"left camera, plain box", aLeft, {-1, 0, -0.5f}, {0, 255, 0}},
+      {"left camera, textured box", aLeft, {1, 0, -0.5f}, {255, 0, 0}},
+      {"right camera, plain box", aRight, {99, 0, -0.5f}, {0, 255, 0}},
+      {"right camera, textured box", aRight, {101, 0, -0.5f}, {255, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    const Vec3 p = c.mCamera->WorldToScreenPoint(c.mPoint);
+    const Pixel aGot = At(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_TRUE(Near(aGot, c.mWant.r, c.mWant.g, c.mWant.b)) << c.mWhat << ": " << aGot.r << " " << aGot.g << " " << aGot.b;
+  }
+}
+
+namespace {
+/// Paints what a test puts in mPaint into the overlay.
+struct TestOverlay : OverlayPainter {
+  std::function<void(Draw2D&)> mPaint;
+  void Paint(Draw2D& pList) override { mPaint(pList); }
+};
+}  // namespace
+
+// The overlay draws plain quads, pictures and radial fills with programs of their own: each kind
+// must still come out as it is painted, wherever it falls among the others.
+TEST_F(RendererRendered, OverlayDrawsPlainQuadsPicturesAndRadialFillsEachAsPainted) {
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  const TexturePtr aRed = RedPicture("test red");
+  TestOverlay aOverlay;
+  aOverlay.mPaint = [&](Draw2D& d) {
+    d.FillRect({10, 10, 60, 60}, {0, 1, 0, 1}, 8);                                   // plain, rounded
+    d.DrawImage({90, 10, 60, 60}, aRed, Color::White());                             // a picture
+    d.DrawImage({170, 10, 60, 60}, nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}, 0, 0.5f);   // right half, clockwise from the top
+    d.DrawImage({250, 10, 60, 60}, aRed, {1, 1, 0, 1}, {0, 0, 1, 1}, 0, 0.5f, 0, false);  // left half of a picture
+    d.FillRect({10, 90, 60, 60}, {1, 1, 1, 1});                                      // plain again after them
+  };
+  Renderer::Instance().AddOverlay(aOverlay);
+  Draw();
+  Renderer::Instance().RemoveOverlay(aOverlay);
+  struct Case {
+    const char* mWhat;
+    int x, y;
+    Pixel mWant;
+  };
+  const Case kCases[] = {
+      {"plain quad", 40, 40, {0, 255, 0}},
+      {"plain quad's rounded corner", 11, 11, {0, 0, 0}},
+      {"picture", 120, 40, {255, 0, 0}},
+      {"radial fill, filled half", 215, 40, {0, 0, 255}},
+      {"radial fill, empty half", 185, 40, {0, 0, 0}},
+      {"radial picture, filled half", 265, 40, {255, 0, 0}},
+      {"radial picture, empty half", 295, 40, {0, 0, 0}},
+      {"plain quad after them", 40, 120, {255, 255, 255}},
+  };
+  for (const Case& c : kCases) {
+    const Pixel p = At(c.x, c.y);
+    EXPECT_TRUE(Near(p, c.mWant.r, c.mWant.g, c.mWant.b)) << c.mWhat << ": " << p.r << " " << p.g << " " << p.b;
+  }
 }
 
 namespace {
