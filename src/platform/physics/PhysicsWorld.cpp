@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/physics/BulletSetup.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/PhysicsWorldImpl.h"

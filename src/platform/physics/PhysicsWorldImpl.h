@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/BulletSetup.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"

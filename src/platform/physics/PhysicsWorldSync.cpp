@@ -5,6 +5,7 @@
 #include <bit>
 #include <cassert>
 
+#include "platform/physics/BulletSetup.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/PhysicsWorldImpl.h"
