@@ -82,6 +82,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& pWorld) : mWorld(pWorld), mScene(pWorld.G
   mGravity = ToBt(mScene.GetSettings().mGravity);
   mDynamics->setGravity(mGravity);
   mLookupBroadphase = std::make_unique<btDbvtBroadphase>();
+  // Nothing in the lookup world pairs (it is never stepped): a moved object's new bounds need no
+  // search of the tree for pairs.
+  mLookupBroadphase->m_deferedcollide = true;
   mLookupWorld = std::make_unique<btCollisionWorld>(mDispatcher.get(), mLookupBroadphase.get(), mConfig.get());
   mLookupWorld->setForceUpdateAllAabbs(false);
   FollowLayerTable();
