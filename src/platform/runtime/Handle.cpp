@@ -24,6 +24,8 @@ HandleId HandleTable::Acquire(void* pTarget) {
   } else {
     aIndex = static_cast<uint32_t>(aSlots.size());
     aSlots.emplace_back();
+    sSlots = aSlots.data();
+    sCount = aSlots.size();
   }
   assert(pTarget && !aSlots[aIndex].mTarget && "a free slot holds no target");
   aSlots[aIndex].mTarget = pTarget;
@@ -39,13 +41,6 @@ void HandleTable::Release(HandleId pId) {
   aSlot.mTarget = nullptr;
   ++aSlot.mGeneration;
   FreeList().push_back(pId.mIndex);
-}
-
-void* HandleTable::Resolve(HandleId pId) {
-  auto& aSlots = Slots();
-  if (pId.mIndex == 0 || pId.mIndex >= aSlots.size()) return nullptr;
-  const Slot& aSlot = aSlots[pId.mIndex];
-  return aSlot.mGeneration == pId.mGeneration ? aSlot.mTarget : nullptr;
 }
 
 std::size_t HandleTable::LiveCount() { return Slots().size() - 1 - FreeList().size(); }

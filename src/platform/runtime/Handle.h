@@ -19,7 +19,12 @@ class HandleTable {
   static HandleId Acquire(void* pTarget);
   /// After Release every id of the slot resolves to nullptr; the slot is reused with a new generation.
   static void Release(HandleId pId);
-  static void* Resolve(HandleId pId);
+  /// Inline: every Ref read comes here.
+  static void* Resolve(HandleId pId) {
+    if (pId.mIndex == 0 || pId.mIndex >= sCount) return nullptr;
+    const Slot& aSlot = sSlots[pId.mIndex];
+    return aSlot.mGeneration == pId.mGeneration ? aSlot.mTarget : nullptr;
+  }
   static std::size_t LiveCount();
 
  private:
@@ -29,6 +34,10 @@ class HandleTable {
   };
   static std::vector<Slot>& Slots();
   static std::vector<uint32_t>& FreeList();
+  // The slots' storage as of the last growth, for Resolve (constant-initialised: usable before
+  // any dynamic initialisation has run).
+  inline static const Slot* sSlots = nullptr;
+  inline static std::size_t sCount = 0;
 };
 
 }  // namespace vx
