@@ -178,6 +178,7 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& pBody) {
   pBody.mWorld = nullptr;
   std::erase_if(mBodies, [b](const auto& p) { return p.get() == b; });
   mStructureDirty = true;  // its colliders become static ones
+  mPlacedStale = true;
 }
 
 void PhysicsWorld::Impl::AddConstantForce(ConstantForce& pForce) {

@@ -127,6 +127,7 @@ struct BodyState : PhysicsEntry {
   bool mInWorld = false;
   bool mDirect = false;  // the single solid child's own shape is the body's shape
   uint64_t mVersion = ~0ull;
+  uint32_t mLayers = 0;  // of its colliders, solid and trigger (made with Impl::mPlaced)
   // Settings last applied.
   bool mKinematic = false;
   bool mUseGravity = true;
@@ -225,6 +226,18 @@ struct PhysicsWorld::Impl {
   /// Moving objects' bounds are refreshed by the next step; a query in between refreshes them.
   bool mBoundsStale = false;
   std::vector<std::unique_ptr<ColliderState>> mColliders;  // by serial
+  /// The placed colliders, by serial, with their layers' bits: a sync of a few layers (most
+  /// queries') looks through this instead of every collider's record. Made again after any
+  /// placement changed.
+  struct Placed {
+    uint32_t mLayers;
+    bool mStandalone;
+    ColliderState* mState;
+  };
+  std::vector<Placed> mPlaced;
+  bool mPlacedStale = true;
+  /// SceneObject::LayerChangeCount() when every collider's settings were last compared.
+  uint64_t mLayerChangesSeen = ~0ull;
   std::vector<std::unique_ptr<BodyState>> mBodies;         // by serial
   std::vector<ConstantForce*> mForces;
 
@@ -322,8 +335,8 @@ struct PhysicsWorld::Impl {
   /// Follows a change of the layer table: colliders on a changed row are placed anew (and so
   /// move between the worlds when their layer began or stopped touching any layer).
   void FollowLayerTable();
-  /// The layers of a body's colliders, solid and trigger.
-  static uint32_t LayersOf(const BodyState& pBody);
+  /// mPlaced and the bodies' layers, made again if a placement changed since.
+  void ListPlaced();
   void PlaceTriggerChildren(BodyState& pBody);
   bool ReadSettingsChanged(ColliderState& pState) const;
   void ApplyMaterial(ColliderState& pState);

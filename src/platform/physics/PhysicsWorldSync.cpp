@@ -210,6 +210,7 @@ void PhysicsWorld::Impl::Place(ColliderState& pState) {
   pState.mLayer = aCollider.GetObject().Layer();
   pState.mSpec = aCollider.GetShape();
   pState.mPlaced = true;
+  mPlacedStale = true;
   BodyState* aOwner = pState.mOwner;
   if (aOwner && !pState.mTrigger) {
     pState.mMobility = aOwner->mMobility;
@@ -256,6 +257,7 @@ void PhysicsWorld::Impl::Place(ColliderState& pState) {
 void PhysicsWorld::Impl::Unplace(ColliderState& pState) {
   if (!pState.mPlaced) return;
   pState.mPlaced = false;
+  mPlacedStale = true;
   if (pState.mObject) {
     if (pState.mObject->getBroadphaseHandle()) HomeOf(pState).removeCollisionObject(pState.mObject.get());
     pState.mObject.reset();
@@ -412,15 +414,29 @@ void PhysicsWorld::Impl::Sync(uint32_t pLayers) {
   // An ancestry changes only with a parent link, which the transforms count.
   const bool aLinksMoved = Transform::ParentChangeCount() != mParentChangesSeen;
   mParentChangesSeen = Transform::ParentChangeCount();
-  for (auto& c : mColliders) {
-    if (!c->mPlaced) continue;
-    if (aLinksMoved && !c->mChain.Matches(c->mCollider->GetObject())) mStructureDirty = true;
-    if (ReadSettingsChanged(*c)) {
-      Unplace(*c);
-      mStructureDirty = true;
+  const bool aAll = pLayers == PhysicsWorld::kAllLayers;
+  // Settings are compared for every collider, or, for a sync of a few layers while no object has
+  // changed its layer, for those on them (only they can matter to what follows).
+  if (aAll || aLinksMoved || SceneObject::LayerChangeCount() != mLayerChangesSeen) {
+    mLayerChangesSeen = SceneObject::LayerChangeCount();
+    for (auto& c : mColliders) {
+      if (!c->mPlaced) continue;
+      if (aLinksMoved && !c->mChain.Matches(c->mCollider->GetObject())) mStructureDirty = true;
+      if (ReadSettingsChanged(*c)) {
+        Unplace(*c);
+        mStructureDirty = true;
+      }
     }
+  } else {
+    ListPlaced();
+    for (const Placed& p : mPlaced)
+      if ((p.mLayers & pLayers) && p.mState->mPlaced && ReadSettingsChanged(*p.mState)) {
+        Unplace(*p.mState);
+        mStructureDirty = true;
+      }
   }
   if (mStructureDirty) ResolveStructure();
+  ListPlaced();
 
   const btVector3 aGravity = ToBt(mScene.GetSettings().mGravity);
   if (aGravity != mGravity) {
@@ -430,17 +446,16 @@ void PhysicsWorld::Impl::Sync(uint32_t pLayers) {
       if (b->mRigid) ApplyBodySettings(*b, true);
   }
   // Colliders off pLayers are left for a later sync: until then nothing that sees them asks.
-  const bool aAll = pLayers == PhysicsWorld::kAllLayers;
   for (auto& b : mBodies) {
-    if (!aAll && !(LayersOf(*b) & pLayers)) continue;
+    if (!aAll && !(b->mLayers & pLayers)) continue;
     if (b->mShapeDirty || b->mBody->mIsKinematic != b->mKinematic) {
       RebuildBody(*b);
     } else {
       SyncBody(*b);
     }
   }
-  for (auto& c : mColliders)
-    if (c->mPlaced && !c->mOwner && (aAll || (LayerMask(c->mLayer) & pLayers))) SyncStandalone(*c);
+  for (const Placed& p : mPlaced)
+    if (p.mStandalone && (p.mLayers & pLayers) && p.mState->mPlaced && !p.mState->mOwner) SyncStandalone(*p.mState);
 }
 
 void PhysicsWorld::Impl::FollowLayerTable() {
@@ -462,11 +477,16 @@ void PhysicsWorld::Impl::FollowLayerTable() {
     }
 }
 
-uint32_t PhysicsWorld::Impl::LayersOf(const BodyState& pBody) {
-  uint32_t aLayers = 0;
-  for (const ColliderState* s : pBody.mSolids) aLayers |= LayerMask(s->mLayer);
-  for (const ColliderState* t : pBody.mTriggers) aLayers |= LayerMask(t->mLayer);
-  return aLayers;
+void PhysicsWorld::Impl::ListPlaced() {
+  if (!mPlacedStale) return;
+  mPlacedStale = false;
+  mPlaced.clear();
+  for (auto& b : mBodies) b->mLayers = 0;
+  for (auto& c : mColliders) {
+    if (!c->mPlaced) continue;
+    mPlaced.push_back({LayerMask(c->mLayer), c->mOwner == nullptr, c.get()});
+    if (c->mOwner) c->mOwner->mLayers |= LayerMask(c->mLayer);
+  }
 }
 
 void PhysicsWorld::Impl::SyncForQuery(uint32_t pLayers) {

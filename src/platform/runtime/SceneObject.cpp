@@ -16,7 +16,12 @@ SceneObject::~SceneObject() {
   HandleTable::Release(mId);
 }
 
-void SceneObject::SetLayer(int pLayer) { mLayer = std::clamp(pLayer, 0, 31); }
+void SceneObject::SetLayer(int pLayer) {
+  const int aLayer = std::clamp(pLayer, 0, 31);
+  if (aLayer == mLayer) return;
+  mLayer = aLayer;
+  ++sLayerChanges;
+}
 
 void SceneObject::SetActive(bool pActive) {
   if (mActiveSelf == pActive) return;

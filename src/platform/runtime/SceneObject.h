@@ -78,6 +78,8 @@ class SceneObject {
   /// Physics layer 0-31; values outside are clamped.
   int Layer() const { return mLayer; }
   void SetLayer(int pLayer);
+  /// Counts layer changes in the program: an unchanged count means no object changed its layer.
+  static uint64_t LayerChangeCount() { return sLayerChanges; }
 
   bool ActiveSelf() const { return mActiveSelf; }
   /// Active and every parent active.
@@ -173,6 +175,7 @@ class SceneObject {
   std::string mName;
   std::string mTag = "Untagged";
   int mLayer = 0;
+  inline static uint64_t sLayerChanges = 0;
   bool mActiveSelf = true;
   bool mActiveInHierarchy = true;
   bool mDestroyPending = false;

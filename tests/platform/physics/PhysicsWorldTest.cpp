@@ -583,6 +583,11 @@ TEST_F(PhysicsWorld, AQueryOnSomeLayersLeavesNoOtherLayerBehind) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 3}, {1, 0, 0}, aHit, 10, Physics::LayerMask(3)));
   EXPECT_EQ(aHit.GetObject()->Name(), "A");
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aHit, 10, Physics::LayerMask(2)));
+
+  // A turns into a trigger: a layer-3 query that leaves triggers out passes it and meets B.
+  aA.GetComponent<BoxCollider>()->SetTrigger(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 3}, {1, 0, 0}, aHit, 10, Physics::LayerMask(3), false));
+  EXPECT_EQ(aHit.GetObject()->Name(), "B");
 }
 
 TEST_F(PhysicsWorld, SceneGravityApplies) {
