@@ -190,7 +190,7 @@ void PhysicsWorld::Impl::RemoveConstantForce(ConstantForce& pForce) { std::erase
 // ---- the step ----
 
 void PhysicsWorld::Impl::Step(float pStep) {
-  Sync();
+  Sync(PhysicsWorld::kAllLayers, false);
   ApplyConstantForces();
   for (auto& b : mBodies)
     if (b->mInWorld) b->mPreVelocity = b->mKinematic ? btVector3(0, 0, 0) : b->mRigid->getLinearVelocity();

@@ -162,8 +162,9 @@ struct PhysicsWorld::Impl {
 
   void Step(float pStep);
   /// Structure (owners, shapes) and settings in line with the scene, and the poses of the
-  /// colliders on pLayers (a query sees only its own layers; the step syncs them all).
-  void Sync(uint32_t pLayers = PhysicsWorld::kAllLayers);
+  /// colliders on pLayers (a query sees only its own layers; the step syncs them all, but for
+  /// those in the lookup world when pLookup is false: only queries see them, and sync them first).
+  void Sync(uint32_t pLayers = PhysicsWorld::kAllLayers, bool pLookup = true);
   /// Sync plus fresh bounds of moving objects: what a query on pLayers needs.
   void SyncForQuery(uint32_t pLayers);
   uint32_t MoveCharacter(CharacterMover& pMover, Vec3 pDisplacement);
@@ -232,6 +233,7 @@ struct PhysicsWorld::Impl {
   struct Placed {
     uint32_t mLayers;
     bool mStandalone;
+    bool mInLookup;
     ColliderState* mState;
   };
   std::vector<Placed> mPlaced;

@@ -409,7 +409,7 @@ void PhysicsWorld::Impl::PlaceTriggerChildren(BodyState& pBody) {
 
 // ---- per-step sync ----
 
-void PhysicsWorld::Impl::Sync(uint32_t pLayers) {
+void PhysicsWorld::Impl::Sync(uint32_t pLayers, bool pLookup) {
   if (mScene.GetSettings().mLayerCollision != mLayerTableSeen) FollowLayerTable();
   // An ancestry changes only with a parent link, which the transforms count.
   const bool aLinksMoved = Transform::ParentChangeCount() != mParentChangesSeen;
@@ -455,7 +455,8 @@ void PhysicsWorld::Impl::Sync(uint32_t pLayers) {
     }
   }
   for (const Placed& p : mPlaced)
-    if (p.mStandalone && (p.mLayers & pLayers) && p.mState->mPlaced && !p.mState->mOwner) SyncStandalone(*p.mState);
+    if (p.mStandalone && (p.mLayers & pLayers) && (pLookup || !p.mInLookup) && p.mState->mPlaced && !p.mState->mOwner)
+      SyncStandalone(*p.mState);
 }
 
 void PhysicsWorld::Impl::FollowLayerTable() {
@@ -484,7 +485,7 @@ void PhysicsWorld::Impl::ListPlaced() {
   for (auto& b : mBodies) b->mLayers = 0;
   for (auto& c : mColliders) {
     if (!c->mPlaced) continue;
-    mPlaced.push_back({LayerMask(c->mLayer), c->mOwner == nullptr, c.get()});
+    mPlaced.push_back({LayerMask(c->mLayer), c->mOwner == nullptr, c->mInLookup, c.get()});
     if (c->mOwner) c->mOwner->mLayers |= LayerMask(c->mLayer);
   }
 }
