@@ -22,18 +22,8 @@ constexpr std::size_t kMaxOwedRuns = 64;
 }  // namespace
 
 const ClipPlayer::Clip* ClipPlayer::FindClip(const std::string& pName) const {
-  // The first clip of the name, as a scan from the front finds it: the remembered place counts
-  // only if no earlier clip has the name.
-  if (mFoundAt < mClips.size() && mClips[mFoundAt].mName == pName) {
-    bool aEarlier = false;
-    for (std::size_t i = 0; i < mFoundAt && !aEarlier; ++i) aEarlier = mClips[i].mName == pName;
-    if (!aEarlier) return &mClips[mFoundAt];
-  }
-  for (std::size_t i = 0; i < mClips.size(); ++i)
-    if (mClips[i].mName == pName) {
-      mFoundAt = i;
-      return &mClips[i];
-    }
+  for (const Clip& c : mClips)
+    if (c.mName == pName) return &c;
   return nullptr;
 }
 

@@ -159,7 +159,6 @@ class ClipPlayer : public Component {
   };
   Owed mOwed;
   std::vector<Owed> mOwedBefore;
-  mutable std::size_t mFoundAt = 0;  // where FindClip last found a clip: most asks are for the same one
   bool mSettling = false;
   bool mStarted = false;
   int8_t mOnlyShows = -1;  // -1: not worked out yet
