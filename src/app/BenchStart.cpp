@@ -1,6 +1,6 @@
 // `vexhurl bench start`: how long a start takes, each start a fresh process, run several times with
-// the GL driver's shader cache switched off (cold) and on with a cache of its own filled by a first
-// run (warm). Three kinds of start are timed:
+// the GL driver's shader cache and the game's program cache switched off (cold) and on, in a folder
+// of the bench's own filled by a first run (warm). Three kinds of start are timed:
 //   as the game starts (`bench start-game-once`): the splash is the first scene; its first drawn
 //     frame, counted from the process's launch (as the parent saw it) and from the window's opening;
 //     then the splash runs as in the game until it asks for the main menu itself (its two seconds):
@@ -10,9 +10,10 @@
 //   the match court as the first scene (`bench start-once`), the figure before that.
 // The ratio is the cold first frame of the game's start over the warm one. Goals, printed apart: the
 // first frame within 200 ms, the menu within 250 ms, cold.
-// `vexhurl bench window-memory`: the peak memory of the menu drawn for a while in a hidden window,
-// over that of a bare window on the same driver (opened, swapped as many times, nothing drawn),
-// each in a fresh process (`bench window-once` and `bench window-bare-once`).
+// `vexhurl bench window-memory`: the peak memory of the match court drawn for a while in a hidden
+// window, over that of a bare window on the same driver (opened, swapped as many times, nothing
+// drawn), each in a fresh process (`bench window-once` and `bench window-bare-once`), with warm
+// caches as a player's second start has them.
 #include <fmt/core.h>
 
 #include <chrono>
@@ -191,11 +192,18 @@ bool TimeStarts(const std::string& pEnvironment, const std::string& pName, const
   return true;
 }
 
+/// The environment of a warm start: the driver's shader cache and the game's program cache, both
+/// in pFolder.
+std::string WarmCaches(const BenchFolder& pFolder) {
+  const std::string aPath = pFolder.Path().string();
+  return "MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR='" + aPath + "' VEXHURL_CACHE_DIR='" + aPath + "'";
+}
+
 int RunStartBench(const BenchOptions& pOptions, BenchReport& pReport) {
   const int aRuns = pOptions.mIterations > 0 ? pOptions.mIterations : 5;
   const BenchFolder aCache("shader-cache");
-  const std::string aColdEnv = "MESA_SHADER_CACHE_DISABLE=true";
-  const std::string aWarmEnv = "MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR='" + aCache.Path().string() + "'";
+  const std::string aColdEnv = "MESA_SHADER_CACHE_DISABLE=true VEXHURL_CACHE_DIR=off";
+  const std::string aWarmEnv = WarmCaches(aCache);
   const std::vector<std::string> aGame = {"first_frame_ms", "menu_built_ms", "menu_frame_ms"};
   const std::vector<std::string> aCourt = {"first_frame_ms", "menu_ms"};
   StartTimes aCold, aWarm, aColdHurried, aWarmHurried, aColdCourt, aWarmCourt, aPriming;
@@ -234,19 +242,25 @@ int RunStartBench(const BenchOptions& pOptions, BenchReport& pReport) {
 
 int RunWindowMemoryBench(const BenchOptions& pOptions, BenchReport& pReport) {
   const int aRuns = pOptions.mIterations > 0 ? pOptions.mIterations : 3;
+  const BenchFolder aCache("shader-cache");
+  const std::string aEnv = WarmCaches(aCache);
   std::vector<double> aGame, aBare;
-  for (int i = 0; i < aRuns; ++i) {
-    const std::optional<double> g = FieldOf(RunChild("", "window-once").mOut, "peak_mib");
-    const std::optional<double> b = FieldOf(RunChild("", "window-bare-once").mOut, "peak_mib");
+  // The first runs fill the caches: the driver's takes a few, as it writes some of its files after
+  // the program has gone on.
+  constexpr int kPrimingRuns = 3;
+  for (int i = -kPrimingRuns; i < aRuns; ++i) {
+    const std::optional<double> g = FieldOf(RunChild(aEnv, "window-once").mOut, "peak_mib");
+    const std::optional<double> b = FieldOf(RunChild(aEnv, "window-bare-once").mOut, "peak_mib");
     if (!g || !b) {
       fmt::print(stderr, "bench window-memory: a run failed\n");
       return 1;
     }
+    if (i < 0) continue;
     aGame.push_back(*g);
     aBare.push_back(*b);
   }
   const double aGameMib = BenchCommand::Median(aGame), aBareMib = BenchCommand::Median(aBare);
-  fmt::print("window-memory: {} runs each; the menu for {} frames: peak {:.1f} MiB; a bare window: peak {:.1f} MiB; "
+  fmt::print("window-memory: {} runs each; the match court for {} frames: peak {:.1f} MiB; a bare window: peak {:.1f} MiB; "
              "goal at most {:.1f} times the bare window\n",
              aRuns, kMemoryFrames, aGameMib, aBareMib, kWindowMemoryRatioGoal);
   pReport.mRatio = aBareMib > 0 ? aGameMib / aBareMib : 0;
@@ -258,9 +272,9 @@ int RunWindowMemoryBench(const BenchOptions& pOptions, BenchReport& pReport) {
 
 }  // namespace
 
-VX_REGISTER_BENCH(WindowMemory, "window-memory", "peak memory of the drawn menu against a bare window on the same driver",
+VX_REGISTER_BENCH(WindowMemory, "window-memory", "peak memory of the drawn match court against a bare window on the same driver",
                   RunWindowMemoryBench);
-VX_REGISTER_BENCH(WindowOnce, "window-once", "the menu drawn in a hidden window (what `bench window-memory` runs)",
+VX_REGISTER_BENCH(WindowOnce, "window-once", "the match court drawn in a hidden window (what `bench window-memory` runs)",
                   RunWindowOnce);
 VX_REGISTER_BENCH(BareWindowOnce, "window-bare-once", "a bare hidden window swapped (what `bench window-memory` runs)",
                   RunBareWindowOnce);

@@ -3,14 +3,18 @@
 #include <epoxy/gl.h>
 #include <fmt/core.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/render/ProgramCache.h"
 
 namespace vx {
 
 namespace {
+const char* Header(bool pEs) { return pEs ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n"; }
+
 unsigned Compile(GLenum pKind, const char* pName, const char* pDefines, const char* pBody, bool pEs) {
-  const char* aHeader = pEs ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  const char* aSources[3] = {aHeader, pDefines, pBody};
+  const char* aSources[3] = {Header(pEs), pDefines, pBody};
   unsigned s = glCreateShader(pKind);
   glShaderSource(s, 3, aSources, nullptr);
   glCompileShader(s);
@@ -44,6 +48,12 @@ bool Shader::Build() {
   if (mTried) return mProgram != 0;
   mTried = true;
   if (!mVertex || !mFragment) return false;
+  // What the program is made of, as the cache tells programs apart.
+  const std::string aSources = std::string(Header(sEs)) + mDefines + "\n" + mVertex + '\0' + mFragment;
+  if (const unsigned p = ProgramCache::Load(aSources)) {
+    mProgram = p;
+    return true;
+  }
   unsigned v = Compile(GL_VERTEX_SHADER, mName, mDefines, mVertex, sEs);
   unsigned f = Compile(GL_FRAGMENT_SHADER, mName, mDefines, mFragment, sEs);
   if (!v || !f) {
@@ -54,6 +64,7 @@ bool Shader::Build() {
   unsigned p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
+  ProgramCache::PrepareToStore(p);
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -69,6 +80,7 @@ bool Shader::Build() {
     return false;
   }
   mProgram = p;
+  ProgramCache::Store(aSources, p);
   return true;
 }
 

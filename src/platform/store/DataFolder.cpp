@@ -43,6 +43,12 @@ std::filesystem::path DataFolder::Resolve(const std::string& pExplicit) {
   return HomeFolder() / ".local" / "share" / "vexhurl";
 }
 
+std::filesystem::path DataFolder::Cache() {
+  if (std::string aDir = Env("VEXHURL_CACHE_DIR"); !aDir.empty()) return aDir == "off" ? std::filesystem::path() : std::filesystem::path(aDir);
+  if (std::string aXdg = Env("XDG_CACHE_HOME"); !aXdg.empty()) return std::filesystem::path(aXdg) / "vexhurl";
+  return HomeFolder() / ".cache" / "vexhurl";
+}
+
 bool DataFolder::Use(const std::filesystem::path& pFolder) {
   FolderState& s = State();
   std::filesystem::path aFolder = pFolder.empty() ? Resolve() : pFolder;

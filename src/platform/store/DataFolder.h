@@ -1,7 +1,9 @@
 #pragma once
 // DataFolder: where the game keeps its files (settings.db, analytics.jsonl, notifications.json).
 // Resolved from --data-dir, else $VEXHURL_DATA_DIR, else $XDG_DATA_HOME/vexhurl, else
-// ~/.local/share/vexhurl. One current folder serves the whole program.
+// ~/.local/share/vexhurl. One current folder serves the whole program. Files that can be made again
+// (compiled shaders) go to a cache folder instead: $VEXHURL_CACHE_DIR, else $XDG_CACHE_HOME/vexhurl,
+// else ~/.cache/vexhurl.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,6 +22,8 @@ class DataFolder {
   static const std::filesystem::path& Current();
   /// Current() / pName.
   static std::filesystem::path File(std::string_view pName);
+  /// The cache folder the environment names; empty when $VEXHURL_CACHE_DIR is "off". Creates nothing.
+  static std::filesystem::path Cache();
   /// Grows by one each time another folder becomes current, so users can notice a change cheaply.
   static uint64_t Generation();
 };

@@ -1,4 +1,4 @@
-// The data folder: which setting wins, and that using a folder creates it.
+// The data and cache folders: which setting wins, and that using a folder creates it.
 #include "platform/store/DataFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +40,28 @@ TEST(DataFolder, ResolvesExplicitThenEnvironmentThenXdgThenHome) {
     SetEnv("XDG_DATA_HOME", c.mXdg);
     SetEnv("HOME", c.mHome);
     EXPECT_EQ(DataFolder::Resolve(c.mExplicit), std::filesystem::path(c.mExpected));
+  }
+}
+
+TEST(DataFolder, CacheResolvesFromTheGameVariableThenXdgThenHomeAndCanBeOff) {
+  struct Case {
+    const char* mName;
+    const char* mVexhurl;
+    const char* mXdg;
+    const char* mExpected;
+  };
+  const Case kCases[] = {
+      {"game variable first", "/x/env", "/x/xdg", "/x/env"},
+      {"off turns it off", "off", "/x/xdg", ""},
+      {"xdg cache home next", nullptr, "/x/xdg", "/x/xdg/vexhurl"},
+      {"home last, empty variables unset", "", "", "/x/home/.cache/vexhurl"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    SetEnv("VEXHURL_CACHE_DIR", c.mVexhurl);
+    SetEnv("XDG_CACHE_HOME", c.mXdg);
+    SetEnv("HOME", "/x/home");
+    EXPECT_EQ(DataFolder::Cache(), std::filesystem::path(c.mExpected));
   }
 }
 
