@@ -6,14 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/BuildInfo.h"
+#include "platform/render/FontFile.h"
 
 namespace vx {
 
 namespace {
-constexpr int kAtlasSize = 1024;
+// Every printable ASCII glyph takes 141 rows at the base size: a quarter of a square atlas holds
+// them and as many again (accented letters), at a quarter of its memory, kept twice (here and in GL).
+constexpr int kAtlasWidth = 1024, kAtlasHeight = 256;
 std::string& RegularPath() {
   static std::string aPath;
   return aPath;
@@ -72,11 +74,6 @@ void DistanceField(const std::vector<uint8_t>& pInside, bool pFeature, int w, in
 
 }  // namespace
 
-struct Font::Face {
-  std::vector<unsigned char> mData;
-  stbtt_fontinfo mInfo{};
-};
-
 void Font::SetPaths(std::string pRegular, std::string pBold) {
   RegularPath() = std::move(pRegular);
   BoldPath() = std::move(pBold);
@@ -97,25 +94,18 @@ Font& Font::Bold() {
   return aFont;
 }
 
-Font::Font(const std::string& pPath) : mFace(std::make_unique<Face>()) {
-  mAtlas = Texture::FromPixels("font:" + pPath, kAtlasSize, kAtlasSize, Texture::Format::R8,
-                               std::vector<uint8_t>(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0), false);
+Font::Font(const std::string& pPath) : mFace(std::make_unique<FontFile>(pPath)) {
+  mAtlas = Texture::FromPixels("font:" + pPath, kAtlasWidth, kAtlasHeight, Texture::Format::R8,
+                               std::vector<uint8_t>(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight, 0), false);
   mAtlas->SetRepeat(false);
-  // Read in one piece (a font file is most of a megabyte; byte by byte showed at start).
-  std::ifstream aIn(pPath, std::ios::binary | std::ios::ate);
-  if (const std::streamoff aSize = aIn ? static_cast<std::streamoff>(aIn.tellg()) : -1; aSize > 0) {
-    mFace->mData.resize(static_cast<std::size_t>(aSize));
-    aIn.seekg(0);
-    if (!aIn.read(reinterpret_cast<char*>(mFace->mData.data()), aSize)) mFace->mData.clear();
-  }
-  if (mFace->mData.empty() || !stbtt_InitFont(&mFace->mInfo, mFace->mData.data(), stbtt_GetFontOffsetForIndex(mFace->mData.data(), 0))) {
+  if (!mFace->Ok()) {
     fmt::print(stderr, "vexhurl: cannot read font \"{}\"; text will not be drawn\n", pPath);
     return;
   }
   mLoaded = true;
-  mScale = stbtt_ScaleForPixelHeight(&mFace->mInfo, kBaseSize);
+  mScale = stbtt_ScaleForPixelHeight(&mFace->Info(), kBaseSize);
   int aAscent = 0, aDescent = 0, aGap = 0;
-  stbtt_GetFontVMetrics(&mFace->mInfo, &aAscent, &aDescent, &aGap);
+  stbtt_GetFontVMetrics(&mFace->Info(), &aAscent, &aDescent, &aGap);
   mAscent = aAscent * mScale;
   mDescent = aDescent * mScale;
   mLineGap = aGap * mScale;
@@ -128,13 +118,13 @@ Font::Glyph& Font::Entry(uint32_t pCodepoint) {
   if (it != mGlyphs.end()) return it->second;
   Glyph g;
   if (mLoaded) {
-    int aIndex = stbtt_FindGlyphIndex(&mFace->mInfo, static_cast<int>(pCodepoint));
+    int aIndex = stbtt_FindGlyphIndex(&mFace->Info(), static_cast<int>(pCodepoint));
     if (aIndex == 0 && pCodepoint != '?' && pCodepoint > 32) return Entry('?');
     int aAdvance = 0, aLsb = 0;
-    stbtt_GetGlyphHMetrics(&mFace->mInfo, aIndex, &aAdvance, &aLsb);
+    stbtt_GetGlyphHMetrics(&mFace->Info(), aIndex, &aAdvance, &aLsb);
     g.mAdvance = aAdvance * mScale;
     int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBox(&mFace->mInfo, aIndex, mScale, mScale, &x0, &y0, &x1, &y1);
+    stbtt_GetGlyphBitmapBox(&mFace->Info(), aIndex, mScale, mScale, &x0, &y0, &x1, &y1);
     if (x1 > x0 && y1 > y0) {
       g.mHasPicture = true;
       // stb's boxes are y down from the baseline; ours are y up, padded for the distance field.
@@ -157,20 +147,20 @@ const Font::Glyph& Font::Rasterised(uint32_t pCodepoint) {
   // the outline, averaged down to the base grid: the same field stb's exact method gives, in a
   // fraction of the time.
   constexpr int kUp = 2;
-  const int aGlyph = stbtt_FindGlyphIndex(&mFace->mInfo, static_cast<int>(pCodepoint));
+  const int aGlyph = stbtt_FindGlyphIndex(&mFace->Info(), static_cast<int>(pCodepoint));
   int x0, y0, x1, y1;
-  stbtt_GetGlyphBitmapBox(&mFace->mInfo, aGlyph, mScale, mScale, &x0, &y0, &x1, &y1);
+  stbtt_GetGlyphBitmapBox(&mFace->Info(), aGlyph, mScale, mScale, &x0, &y0, &x1, &y1);
   const int w = x1 - x0 + 2 * kPadding, h = y1 - y0 + 2 * kPadding;
   const int xo = x0 - kPadding, yo = y0 - kPadding;
   const int W = w * kUp, H = h * kUp;
   std::vector<uint8_t> aFine(static_cast<std::size_t>(W) * H, 0);
   int X0, Y0, X1, Y1;
   const float aFineScale = mScale * kUp;
-  stbtt_GetGlyphBitmapBox(&mFace->mInfo, aGlyph, aFineScale, aFineScale, &X0, &Y0, &X1, &Y1);
+  stbtt_GetGlyphBitmapBox(&mFace->Info(), aGlyph, aFineScale, aFineScale, &X0, &Y0, &X1, &Y1);
   const int aOffX = X0 - kUp * xo, aOffY = Y0 - kUp * yo;
   const int aFineW = std::min(X1 - X0, W - aOffX), aFineH = std::min(Y1 - Y0, H - aOffY);
   if (aFineW > 0 && aFineH > 0 && aOffX >= 0 && aOffY >= 0)
-    stbtt_MakeGlyphBitmap(&mFace->mInfo, &aFine[static_cast<std::size_t>(aOffY) * W + aOffX], aFineW, aFineH, W, aFineScale,
+    stbtt_MakeGlyphBitmap(&mFace->Info(), &aFine[static_cast<std::size_t>(aOffY) * W + aOffX], aFineW, aFineH, W, aFineScale,
                           aFineScale, aGlyph);
   for (uint8_t& c : aFine) c = c >= 128 ? 1 : 0;
   std::vector<double> aToOutside, aToInside;
@@ -190,33 +180,33 @@ const Font::Glyph& Font::Rasterised(uint32_t pCodepoint) {
       aSdf[static_cast<std::size_t>(y) * w + x] =
           static_cast<uint8_t>(std::clamp(128.0 + aDistance * aPerPixel, 0.0, 255.0));
     }
-  if (mShelfX + w + 1 > kAtlasSize) {
+  if (mShelfX + w + 1 > kAtlasWidth) {
     mShelfX = 1;
     mShelfY += mShelfHeight + 1;
     mShelfHeight = 0;
   }
-  if (mShelfY + h + 1 > kAtlasSize) {
-    // The atlas is full (thousands of distinct glyphs): start over; earlier glyphs are made again.
+  if (mShelfY + h + 1 > kAtlasHeight) {
+    // The atlas is full (hundreds of distinct glyphs): start over; earlier glyphs are made again.
     std::fill(mAtlas->Pixels().begin(), mAtlas->Pixels().end(), 0);
     for (auto& [aCode, aGlyph] : mGlyphs) aGlyph.mRasterised = false;
     mShelfX = mShelfY = 1;
     mShelfHeight = 0;
     g.mRasterised = true;
-    mAtlas->MarkDirty(0, kAtlasSize);
+    mAtlas->MarkDirty(0, kAtlasHeight);
   }
   std::vector<uint8_t>& aPixels = mAtlas->Pixels();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      aPixels[static_cast<std::size_t>(mShelfY + y) * kAtlasSize + mShelfX + x] = aSdf[static_cast<std::size_t>(y) * w + x];
+      aPixels[static_cast<std::size_t>(mShelfY + y) * kAtlasWidth + mShelfX + x] = aSdf[static_cast<std::size_t>(y) * w + x];
   // The picture's own box (xo, yo are stb's y-down offsets) replaces the estimate.
   g.mX0 = static_cast<float>(xo);
   g.mX1 = static_cast<float>(xo + w);
   g.mY1 = static_cast<float>(-yo);
   g.mY0 = static_cast<float>(-yo - h);
-  g.mU0 = static_cast<float>(mShelfX) / kAtlasSize;
-  g.mU1 = static_cast<float>(mShelfX + w) / kAtlasSize;
-  g.mV0 = static_cast<float>(mShelfY) / kAtlasSize;      // top row of the picture
-  g.mV1 = static_cast<float>(mShelfY + h) / kAtlasSize;  // bottom row
+  g.mU0 = static_cast<float>(mShelfX) / kAtlasWidth;
+  g.mU1 = static_cast<float>(mShelfX + w) / kAtlasWidth;
+  g.mV0 = static_cast<float>(mShelfY) / kAtlasHeight;      // top row of the picture
+  g.mV1 = static_cast<float>(mShelfY + h) / kAtlasHeight;  // bottom row
   mAtlas->MarkDirty(mShelfY, mShelfY + h);
   mShelfX += w + 1;
   mShelfHeight = std::max(mShelfHeight, h);

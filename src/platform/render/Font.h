@@ -13,6 +13,8 @@
 
 namespace vx {
 
+class FontFile;
+
 class Font {
  public:
   /// Pixel height the distance pictures are made at; sizes are scaled from it.
@@ -54,9 +56,8 @@ class Font {
   Font& operator=(const Font&) = delete;
 
  private:
-  struct Face;
   Glyph& Entry(uint32_t pCodepoint);
-  std::unique_ptr<Face> mFace;
+  std::unique_ptr<FontFile> mFace;
   bool mLoaded = false;
   float mScale = 1, mAscent = 0, mDescent = 0, mLineGap = 0;
   std::unordered_map<uint32_t, Glyph> mGlyphs;

@@ -5,18 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "platform/render/Font.h"
+#include "platform/render/FontFile.h"
 
 namespace vx {
-
-struct RasterCanvas::FontFace {
-  std::vector<unsigned char> mData;
-  stbtt_fontinfo mInfo{};
-  bool mOk = false;
-};
 
 namespace {
 
@@ -104,26 +97,20 @@ void RasterCanvas::Line(const std::vector<Vec2>& pPoints, float pWidth, Color pC
   }
 }
 
-RasterCanvas::FontFace* RasterCanvas::Face(bool pBold) {
-  std::unique_ptr<FontFace>& aFace = pBold ? mBold : mRegular;
-  if (!aFace) {
-    aFace = std::make_unique<FontFace>();
-    std::ifstream aIn(Font::FilePath(pBold), std::ios::binary);
-    aFace->mData.assign(std::istreambuf_iterator<char>(aIn), std::istreambuf_iterator<char>());
-    aFace->mOk = !aFace->mData.empty() &&
-                 stbtt_InitFont(&aFace->mInfo, aFace->mData.data(), stbtt_GetFontOffsetForIndex(aFace->mData.data(), 0));
-  }
-  return aFace->mOk ? aFace.get() : nullptr;
+FontFile* RasterCanvas::Face(bool pBold) {
+  std::unique_ptr<FontFile>& aFace = pBold ? mBold : mRegular;
+  if (!aFace) aFace = std::make_unique<FontFile>(Font::FilePath(pBold));
+  return aFace->Ok() ? aFace.get() : nullptr;
 }
 
 float RasterCanvas::TextWidth(const std::string& pText, float pSize, bool pBold) {
-  FontFace* f = Face(pBold);
+  FontFile* f = Face(pBold);
   if (!f) return 0;
-  const float aScale = stbtt_ScaleForPixelHeight(&f->mInfo, pSize);
+  const float aScale = stbtt_ScaleForPixelHeight(&f->Info(), pSize);
   float aWidth = 0;
   for (uint32_t c : CodePoints(pText)) {
     int aAdvance = 0, aBearing = 0;
-    stbtt_GetCodepointHMetrics(&f->mInfo, static_cast<int>(c), &aAdvance, &aBearing);
+    stbtt_GetCodepointHMetrics(&f->Info(), static_cast<int>(c), &aAdvance, &aBearing);
     aWidth += static_cast<float>(aAdvance) * aScale;
   }
   return aWidth;
@@ -131,18 +118,18 @@ float RasterCanvas::TextWidth(const std::string& pText, float pSize, bool pBold)
 
 bool RasterCanvas::Text(float pX, float pY, const std::string& pText, float pSize, Color pColor, Anchor pAnchor,
                         bool pBold, bool pRotateLeft) {
-  FontFace* f = Face(pBold);
+  FontFile* f = Face(pBold);
   if (!f) return false;
   const float aWidth = TextWidth(pText, pSize, pBold);
   const float aShift = pAnchor == Anchor::Start ? 0 : pAnchor == Anchor::Middle ? aWidth * 0.5f : aWidth;
   // Glyphs are made at the sample resolution, so text is as smooth as the shapes.
-  const float aScale = stbtt_ScaleForPixelHeight(&f->mInfo, pSize * kSamples);
+  const float aScale = stbtt_ScaleForPixelHeight(&f->Info(), pSize * kSamples);
   float aPen = -aShift * kSamples;
   for (uint32_t c : CodePoints(pText)) {
     int aAdvance = 0, aBearing = 0;
-    stbtt_GetCodepointHMetrics(&f->mInfo, static_cast<int>(c), &aAdvance, &aBearing);
+    stbtt_GetCodepointHMetrics(&f->Info(), static_cast<int>(c), &aAdvance, &aBearing);
     int w = 0, h = 0, x0 = 0, y0 = 0;
-    unsigned char* aBitmap = stbtt_GetCodepointBitmapSubpixel(&f->mInfo, aScale, aScale, aPen - std::floor(aPen), 0,
+    unsigned char* aBitmap = stbtt_GetCodepointBitmapSubpixel(&f->Info(), aScale, aScale, aPen - std::floor(aPen), 0,
                                                               static_cast<int>(c), &w, &h, &x0, &y0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {

@@ -10,6 +10,8 @@
 
 namespace vx {
 
+class FontFile;
+
 class RasterCanvas {
  public:
   enum class Anchor { Start, Middle, End };
@@ -44,13 +46,12 @@ class RasterCanvas {
   static constexpr int kSamples = 3;
 
  private:
-  struct FontFace;
-  FontFace* Face(bool pBold);
+  FontFile* Face(bool pBold);
   void Blend(int pSx, int pSy, Color pColor, float pCoverage);
 
   int mWidth, mHeight;
   std::vector<Color> mSamples;  ///< kSamples x kSamples per pixel, premultiplied by nothing
-  std::unique_ptr<FontFace> mRegular, mBold;
+  std::unique_ptr<FontFile> mRegular, mBold;
 };
 
 }  // namespace vx
