@@ -336,17 +336,24 @@ Mesh Mesh::Disc(int pSegments) {
   return m;
 }
 
-unsigned Mesh::VertexArray() {
-  if (mVao) return mVao;
-  glGenVertexArrays(1, &mVao);
-  glBindVertexArray(mVao);
-  glGenBuffers(1, &mVbo);
+unsigned Mesh::VertexArray(int pSlot) {
+  unsigned& aVao = mVaos[pSlot];
+  if (aVao) return aVao;
+  // The array is bound first: binding the index buffer binds it to the array that is bound.
+  glGenVertexArrays(1, &aVao);
+  glBindVertexArray(aVao);
+  if (!mVbo) {
+    glGenBuffers(1, &mVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(Vertex)), mVertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
+                 GL_STATIC_DRAW);
+    Uploaded().push_back(this);
+  }
   glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(Vertex)), mVertices.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &mIbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
-               GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mPosition)));
   glEnableVertexAttribArray(1);
@@ -354,12 +361,14 @@ unsigned Mesh::VertexArray() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mUv)));
   glBindVertexArray(0);
-  Uploaded().push_back(this);
-  return mVao;
+  return aVao;
 }
 
 void Mesh::ReleaseAllGpu() {
-  for (Mesh* m : Uploaded()) m->mVao = m->mVbo = m->mIbo = m->mInstanceBuffer = 0;
+  for (Mesh* m : Uploaded()) {
+    m->mVaos[0] = m->mVaos[1] = m->mInstanceBuffers[0] = m->mInstanceBuffers[1] = 0;
+    m->mVbo = m->mIbo = 0;
+  }
   Uploaded().clear();
 }
 

@@ -51,9 +51,11 @@ class Mesh {
   /// Radius of the sphere about the local origin that holds every vertex.
   float Radius() const { return mRadius; }
 
-  /// The GL vertex array, made on first use; the renderer adds its per-instance buffer to it.
-  unsigned VertexArray();
-  unsigned& InstanceBuffer() { return mInstanceBuffer; }
+  /// One of two GL vertex arrays over the mesh's vertices (pSlot 0 or 1), made on first use: the
+  /// renderer points each at one of its two instance buffers, once (InstanceBuffer(pSlot) says at
+  /// which; 0 until then).
+  unsigned VertexArray(int pSlot);
+  unsigned& InstanceBuffer(int pSlot) { return mInstanceBuffers[pSlot]; }
   int IndexCount() const { return static_cast<int>(mIndices.size()); }
   static void ReleaseAllGpu();
 
@@ -70,7 +72,7 @@ class Mesh {
   std::vector<uint32_t> mIndices;
   Vec3 mMin, mMax;
   float mRadius = 0;
-  unsigned mVao = 0, mVbo = 0, mIbo = 0, mInstanceBuffer = 0;
+  unsigned mVaos[2] = {0, 0}, mInstanceBuffers[2] = {0, 0}, mVbo = 0, mIbo = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -18,25 +18,44 @@ namespace vx {
 
 namespace {
 
-// A file: this tag, then the binary's format, the key's length and the key (the driver's name and
-// the sources, compared whole so that two programs never share a file), the binary's length and
-// the binary. Numbers are 32-bit, in the machine's order: the files never leave it.
-constexpr char kTag[8] = {'V', 'X', 'P', 'R', 'O', 'G', '\0', '\1'};
-
 std::optional<std::filesystem::path>& FolderSetting() {
   static std::optional<std::filesystem::path> aFolder;
   return aFolder;
 }
 
-bool Supported() {
+}  // namespace
+
+void ProgramCache::SetFolder(const std::filesystem::path& pFolder) { FolderSetting() = pFolder; }
+
+const std::filesystem::path& ProgramCache::Folder() {
+  std::optional<std::filesystem::path>& f = FolderSetting();
+  if (!f) {
+    const std::filesystem::path aCache = DataFolder::Cache();
+    f = aCache.empty() ? aCache : aCache / "programs";
+  }
+  return *f;
+}
+
 #ifdef __EMSCRIPTEN__
-  return false;
+
+unsigned ProgramCache::Load(const std::string&) { return 0; }
+void ProgramCache::PrepareToStore(unsigned) {}
+void ProgramCache::Store(const std::string&, unsigned) {}
+
 #else
+
+namespace {
+
+// A file: this tag, then the binary's format, the key's length and the key (the driver's name and
+// the sources, compared whole so that two programs never share a file), the binary's length and
+// the binary. Numbers are 32-bit, in the machine's order: the files never leave it.
+constexpr char kTag[8] = {'V', 'X', 'P', 'R', 'O', 'G', '\0', '\1'};
+
+bool Supported() {
   if (ProgramCache::Folder().empty()) return false;
   GLint aFormats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &aFormats);
   return aFormats > 0;
-#endif
 }
 
 std::string Key(const std::string& pSources) {
@@ -65,17 +84,6 @@ bool Get32(const std::vector<char>& pIn, std::size_t& pAt, uint32_t& v) {
 
 }  // namespace
 
-void ProgramCache::SetFolder(const std::filesystem::path& pFolder) { FolderSetting() = pFolder; }
-
-const std::filesystem::path& ProgramCache::Folder() {
-  std::optional<std::filesystem::path>& f = FolderSetting();
-  if (!f) {
-    const std::filesystem::path aCache = DataFolder::Cache();
-    f = aCache.empty() ? aCache : aCache / "programs";
-  }
-  return *f;
-}
-
 unsigned ProgramCache::Load(const std::string& pSources) {
   if (!Supported()) return 0;
   const std::string aKey = Key(pSources);
@@ -89,9 +97,6 @@ unsigned ProgramCache::Load(const std::string& pSources) {
   if (aKey.compare(0, std::string::npos, aFile.data() + aAt, aKeyLength) != 0) return 0;
   aAt += aKeyLength;
   if (!Get32(aFile, aAt, aLength) || aFile.size() - aAt != aLength || aLength == 0) return 0;
-#ifdef __EMSCRIPTEN__
-  return 0;
-#else
   const unsigned p = glCreateProgram();
   glProgramBinary(p, aFormat, aFile.data() + aAt, static_cast<GLsizei>(aLength));
   GLint aOk = 0;
@@ -99,21 +104,13 @@ unsigned ProgramCache::Load(const std::string& pSources) {
   if (aOk) return p;
   glDeleteProgram(p);  // refused: built again by the caller, and the file replaced
   return 0;
-#endif
 }
 
 void ProgramCache::PrepareToStore(unsigned pProgram) {
-#ifndef __EMSCRIPTEN__
   if (Supported()) glProgramParameteri(pProgram, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
-#endif
-  (void)pProgram;
 }
 
 void ProgramCache::Store(const std::string& pSources, unsigned pProgram) {
-#ifdef __EMSCRIPTEN__
-  (void)pSources;
-  (void)pProgram;
-#else
   if (!Supported()) return;
   GLint aLength = 0;
   glGetProgramiv(pProgram, GL_PROGRAM_BINARY_LENGTH, &aLength);
@@ -149,7 +146,8 @@ void ProgramCache::Store(const std::string& pSources, unsigned pProgram) {
     if (!sSaid) fmt::print(stderr, "vexhurl: program cache: cannot write in {}; shaders are compiled at each start\n", Folder().string());
     sSaid = true;
   }
-#endif
 }
+
+#endif
 
 }  // namespace vx

@@ -33,7 +33,10 @@ namespace {
 // (at most one frame is in flight, see Render). Each upload of a frame goes after the last one,
 // so no draw reads a range that a later upload of its frame, or of the next frame, writes: a
 // driver that draws after the call (a phone's, a browser's) needs neither a copy nor a wait.
-// Once warm, each buffer holds a whole frame and is never re-specified.
+// Once warm, each buffer holds a whole frame and is never re-specified. Uploads are counted in
+// units (a quad's four vertices, one instance) from the buffer's start: the vertex arrays point at
+// the start once, and each draw names its first unit, so no array ever changes (a driver that
+// builds its vertex fetch for an array's layout builds it once).
 struct StreamBuffer {
   unsigned mIds[2] = {0, 0};
   std::size_t mCapacities[2] = {0, 0};
@@ -45,19 +48,20 @@ struct StreamBuffer {
     mSide = 1 - mSide;
     mUsed = 0;
   }
-  /// Uploads pBytes after this frame's earlier ones and leaves the buffer bound; returns their offset.
-  std::size_t Append(const void* pData, std::size_t pBytes) {
+  /// Uploads pCount units of pUnit bytes after this frame's earlier ones and leaves the buffer
+  /// bound; returns the index of the first, counted in units from the buffer's start.
+  std::size_t Append(const void* pData, std::size_t pCount, std::size_t pUnit) {
     glBindBuffer(GL_ARRAY_BUFFER, Id());
     std::size_t& aCapacity = mCapacities[mSide];
-    const std::size_t aAt = (mUsed + 15) / 16 * 16;
-    if (aAt + pBytes > aCapacity) {
+    const std::size_t aFirst = (mUsed + pUnit - 1) / pUnit, aAt = aFirst * pUnit, aBytes = pCount * pUnit;
+    if (aAt + aBytes > aCapacity) {
       // Fresh storage: the draws already made keep reading the old one.
-      aCapacity = std::max(std::max<std::size_t>(aAt + pBytes, 4096), aCapacity * 2);
+      aCapacity = std::max(std::max<std::size_t>(aAt + aBytes, 4096), aCapacity * 2);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(aCapacity), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(aAt), static_cast<GLsizeiptr>(pBytes), pData);
-    mUsed = aAt + pBytes;
-    return aAt;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(aAt), static_cast<GLsizeiptr>(aBytes), pData);
+    mUsed = aAt + aBytes;
+    return aFirst;
   }
 };
 
@@ -76,10 +80,11 @@ struct Renderer::Gl {
   } mMeshCamera;
   TexturePtr mWarmUpR8;  // sampled like the font atlases (the only one-channel textures)
   StreamBuffer mInstances;
-  unsigned mQuadVao = 0;
+  bool mBaseInstance = false;  // instanced draws can start at any instance (else attributes move)
   StreamBuffer mQuads;
-  unsigned mScreenVao = 0;
+  unsigned mQuadVaos[2] = {0, 0};  // one over each of mQuads' buffers
   StreamBuffer mScreenVertices;
+  unsigned mScreenVaos[2] = {0, 0};
   unsigned mPatternIbo = 0;
   std::size_t mPatternQuads = 0;
   TexturePtr mSoft;
@@ -108,6 +113,9 @@ void EnsurePattern(unsigned& pIbo, std::size_t& pQuads, std::size_t pNeeded) {
   pQuads = n;
 }
 
+/// Where index pIndex of the pattern lies, as the draw calls take it.
+const void* PatternAt(std::size_t pIndex) { return reinterpret_cast<const void*>(pIndex * sizeof(uint32_t)); }
+
 Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
@@ -134,16 +142,27 @@ bool Renderer::Initialise() {
   for (StreamBuffer* b : {&g.mInstances, &g.mQuads, &g.mScreenVertices}) glGenBuffers(2, b->mIds);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, 1024);
 
-  glGenVertexArrays(1, &g.mQuadVao);
-  glBindVertexArray(g.mQuadVao);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  for (int k = 0; k < 4; ++k) glEnableVertexAttribArray(k);
-
-  glGenVertexArrays(1, &g.mScreenVao);
-  glBindVertexArray(g.mScreenVao);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  for (int k = 0; k < 6; ++k) glEnableVertexAttribArray(k);
+  // The quads' and the overlay's arrays, one over each buffer of their streams, pointed at its
+  // start for good; their draws pick their quads out of the shared pattern of indices.
+  glGenVertexArrays(2, g.mQuadVaos);
+  glGenVertexArrays(2, g.mScreenVaos);
+  for (int aSide = 0; aSide < 2; ++aSide) {
+    glBindVertexArray(g.mQuadVaos[aSide]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.mQuads.mIds[aSide]);
+    for (int k = 0; k < 4; ++k) glEnableVertexAttribArray(k);
+    PointQuadAttributes(0);
+    glBindVertexArray(g.mScreenVaos[aSide]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.mScreenVertices.mIds[aSide]);
+    for (int k = 0; k < 6; ++k) glEnableVertexAttribArray(k);
+    PointScreenAttributes(0);
+  }
   glBindVertexArray(0);
+#ifndef __EMSCRIPTEN__
+  // The browser's GL has no first instance to draw from; neither has GLES 3.0 by itself.
+  g.mBaseInstance = !Shader::EsHeader() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
+#endif
   g.mSoft = Texture::Get("soft");
   mReady = true;
   return true;
@@ -157,8 +176,8 @@ void Renderer::Shutdown() {
     if (mGl->mFence) glDeleteSync(static_cast<GLsync>(mGl->mFence));
     for (StreamBuffer* b : {&mGl->mInstances, &mGl->mQuads, &mGl->mScreenVertices}) glDeleteBuffers(2, b->mIds);
     glDeleteBuffers(1, &mGl->mPatternIbo);
-    glDeleteVertexArrays(1, &mGl->mQuadVao);
-    glDeleteVertexArrays(1, &mGl->mScreenVao);
+    glDeleteVertexArrays(2, mGl->mQuadVaos);
+    glDeleteVertexArrays(2, mGl->mScreenVaos);
   }
   delete mGl;
   mGl = nullptr;
@@ -368,7 +387,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   }
   mRun.clear();
   for (const Item& it : mItems) mRun.push_back(mInstances[it.mInstance]);
-  const std::size_t aRunAt = g.mInstances.Append(mRun.data(), mRun.size() * sizeof(InstanceData));
+  const std::size_t aRunFirst = g.mInstances.Append(mRun.data(), mRun.size(), sizeof(InstanceData));
 
   static Material aDefault("default");
   const Material* aCurrent = nullptr;
@@ -384,11 +403,8 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     if (&aMaterial != aCurrent) SetMaterial(aMaterial, pTransparent);
     aCurrent = &aMaterial;
 
-    glBindVertexArray(aMesh.VertexArray());
-    glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.Id());
-    PointInstanceAttributes(aRunAt + aBegin * sizeof(InstanceData));
     const GLsizei aCount = static_cast<GLsizei>(aEnd - aBegin);
-    glDrawElementsInstanced(GL_TRIANGLES, aMesh.IndexCount(), GL_UNSIGNED_INT, nullptr, aCount);
+    DrawInstances(aMesh, aRunFirst + aBegin, aCount);
     ++mStats.mDrawCalls;
     mStats.mMeshInstances += aCount;
     mStats.mTriangles += aMesh.IndexCount() / 3 * aCount;
@@ -398,6 +414,27 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   if (pTransparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::DrawInstances(Mesh& pMesh, std::size_t pFirst, int pCount) {
+  Gl& g = *mGl;
+  const int aSide = g.mInstances.mSide;
+  glBindVertexArray(pMesh.VertexArray(aSide));
+  if (g.mBaseInstance) {
+    if (pMesh.InstanceBuffer(aSide) != g.mInstances.Id()) {
+      glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.Id());
+      PointInstanceAttributes(0);
+      pMesh.InstanceBuffer(aSide) = g.mInstances.Id();
+    }
+#ifndef __EMSCRIPTEN__
+    glDrawElementsInstancedBaseInstance(GL_TRIANGLES, pMesh.IndexCount(), GL_UNSIGNED_INT, nullptr, pCount,
+                                        static_cast<GLuint>(pFirst));
+#endif
+  } else {
+    glBindBuffer(GL_ARRAY_BUFFER, g.mInstances.Id());
+    PointInstanceAttributes(pFirst * sizeof(InstanceData));
+    glDrawElementsInstanced(GL_TRIANGLES, pMesh.IndexCount(), GL_UNSIGNED_INT, nullptr, pCount);
+  }
 }
 
 void Renderer::SetMaterial(const Material& pMaterial, bool pTransparent) {
@@ -542,15 +579,15 @@ void Renderer::DrawQuads(Shader& pProgram, const Mat4& pViewProjection, const st
   pProgram.Use();
   pProgram.Set("uViewProjection", pViewProjection);
   pProgram.Set("uTexture", 0);
-  glBindVertexArray(g.mQuadVao);
-  EnsurePattern(g.mPatternIbo, g.mPatternQuads, pQuads.size() / 4);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  PointQuadAttributes(g.mQuads.Append(pQuads.data(), pQuads.size() * sizeof(QuadVertex)));
+  glBindVertexArray(g.mQuadVaos[g.mQuads.mSide]);
+  const std::size_t aQuads = pQuads.size() / 4;
+  const std::size_t aFirst = g.mQuads.Append(pQuads.data(), aQuads, 4 * sizeof(QuadVertex));
+  EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + aQuads);
   pTexture->Bind(0);
   if (pDepthTest) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
   glBlendFunc(GL_SRC_ALPHA, pAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pQuads.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(aQuads * 6), GL_UNSIGNED_INT, PatternAt(aFirst * 6));
   ++mStats.mDrawCalls;
   mStats.mTriangles += static_cast<int>(pQuads.size() / 2);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -570,10 +607,10 @@ void Renderer::DrawOverlay() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   Shader* aCurrent = nullptr;
-  glBindVertexArray(g.mScreenVao);
-  EnsurePattern(g.mPatternIbo, g.mPatternQuads, mOverlay.Vertices().size() / 4);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mPatternIbo);
-  PointScreenAttributes(g.mScreenVertices.Append(mOverlay.Vertices().data(), mOverlay.Vertices().size() * sizeof(Draw2D::Vertex)));
+  glBindVertexArray(g.mScreenVaos[g.mScreenVertices.mSide]);
+  const std::size_t aQuads = mOverlay.Vertices().size() / 4;
+  const std::size_t aFirst = g.mScreenVertices.Append(mOverlay.Vertices().data(), aQuads, 4 * sizeof(Draw2D::Vertex));
+  EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + aQuads);
   for (const Draw2D::Batch& b : mOverlay.Batches()) {
     if (b.mIndexCount == 0) continue;
     if (b.mClipped) {
@@ -595,8 +632,7 @@ void Renderer::DrawOverlay() {
       aCurrent = aWanted;
     }
     b.mTexture->Bind(0);
-    glDrawElements(GL_TRIANGLES, b.mIndexCount, GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::size_t>(b.mFirstIndex) * sizeof(uint32_t)));
+    glDrawElements(GL_TRIANGLES, b.mIndexCount, GL_UNSIGNED_INT, PatternAt(aFirst * 6 + b.mFirstIndex));
     ++mStats.mDrawCalls;
     mStats.mTriangles += b.mIndexCount / 3;
   }
@@ -732,9 +768,7 @@ bool Renderer::WarmUpStep() {
       (st.mProgram == WarmProgram::Mesh ? g.mMesh : g.mMeshPlain).Use();
       static const std::shared_ptr<Mesh> aQuad = Mesh::Get("quad");
       const InstanceData aNone{};
-      glBindVertexArray(aQuad->VertexArray());
-      PointInstanceAttributes(g.mInstances.Append(&aNone, sizeof aNone));
-      glDrawElementsInstanced(GL_TRIANGLES, aQuad->IndexCount(), GL_UNSIGNED_INT, nullptr, 1);
+      DrawInstances(*aQuad, g.mInstances.Append(&aNone, 1, sizeof aNone), 1);
       break;
     }
     case WarmProgram::Quad:
@@ -742,9 +776,10 @@ bool Renderer::WarmUpStep() {
       (st.mProgram == WarmProgram::Quad ? g.mQuad : g.mText).Use();
       const QuadVertex aCorner{0, 0, 0, 0, 0, 0, 0};
       const QuadVertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
-      glBindVertexArray(g.mQuadVao);
-      PointQuadAttributes(g.mQuads.Append(aCorners, sizeof aCorners));
-      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+      glBindVertexArray(g.mQuadVaos[g.mQuads.mSide]);
+      const std::size_t aFirst = g.mQuads.Append(aCorners, 1, sizeof aCorners);
+      EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + 1);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, PatternAt(aFirst * 6));
       break;
     }
     case WarmProgram::Screen:
@@ -755,9 +790,10 @@ bool Renderer::WarmUpStep() {
       aPrograms[static_cast<int>(st.mProgram) - static_cast<int>(WarmProgram::Screen)]->Use();
       const Draw2D::Vertex aCorner{};
       const Draw2D::Vertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
-      glBindVertexArray(g.mScreenVao);
-      PointScreenAttributes(g.mScreenVertices.Append(aCorners, sizeof aCorners));
-      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+      glBindVertexArray(g.mScreenVaos[g.mScreenVertices.mSide]);
+      const std::size_t aFirst = g.mScreenVertices.Append(aCorners, 1, sizeof aCorners);
+      EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + 1);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, PatternAt(aFirst * 6));
       break;
     }
   }

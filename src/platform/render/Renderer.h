@@ -95,6 +95,8 @@ class Renderer : public FrameSystem {
 
   void DrawCamera(Scene& pScene, Camera& pCamera, bool pFirst);
   void DrawMeshes(const Camera& pCamera, bool pTransparent);
+  /// Draws pCount instances of pMesh, the first at instance pFirst of this frame's instance buffer.
+  void DrawInstances(class Mesh& pMesh, std::size_t pFirst, int pCount);
   /// Takes the mesh program pMaterial needs (with a texture or without; the camera's settings go
   /// with it when it changes) and sets its uniforms, texture, culling and blending.
   void SetMaterial(const class Material& pMaterial, bool pTransparent);

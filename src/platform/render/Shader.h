@@ -39,6 +39,7 @@ class Shader {
   }
   /// Whether the ES header is used instead of the desktop one (set before building).
   static void UseEsHeader(bool pEs) { sEs = pEs; }
+  static bool EsHeader() { return sEs; }
 
  private:
   const char* mName = "";

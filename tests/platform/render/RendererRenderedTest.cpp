@@ -214,6 +214,49 @@ TEST_F(RendererRendered, OverlayDrawsPlainQuadsPicturesAndRadialFillsEachAsPaint
   }
 }
 
+// Each frame streams its instances and quads into one of two buffers in turn, and every mesh has an
+// array over each: a still scene must draw the same pixels frame after frame, every object where
+// it stands (batches after the first start further into the instances).
+TEST_F(RendererRendered, AStillSceneDrawsTheSameEveryFrameWithEachObjectWhereItIs) {
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  Camera& aCamera = AddCamera({0, 0, -10}, {0, 0, 0});
+  struct Thing {
+    const char* mMesh;
+    const char* mMaterial;
+    Color mColor;
+    Vec3 mAt;
+  };
+  const Thing kThings[] = {
+      {"box", "Red", {1, 0, 0, 1}, {-4, 1.5f, 0}},         {"box", "Green", {0, 1, 0, 1}, {-1.5f, 1.5f, 0}},
+      {"box", "Red", {1, 0, 0, 1}, {1, 1.5f, 0}},          {"sphere", "Blue", {0, 0, 1, 1}, {3.5f, 1.5f, 0}},
+      {"sphere", "Green", {0, 1, 0, 1}, {-4, -1.5f, 0}},   {"cylinder", "Blue", {0, 0, 1, 1}, {-1.5f, -1.5f, 0}},
+      {"box", "Blue", {0, 0, 1, 1}, {1, -1.5f, 0}},        {"sphere", "Red", {1, 0, 0, 1}, {3.5f, -1.5f, 0}},
+  };
+  for (const Thing& t : kThings) AddMesh(t.mMesh, t.mMaterial, t.mColor, t.mAt);
+  const TexturePtr aRed = RedPicture("test red");
+  TestOverlay aOverlay;
+  aOverlay.mPaint = [&](Draw2D& d) {
+    d.FillRect({5, 5, 20, 20}, {1, 1, 1, 1});
+    d.DrawImage({30, 5, 20, 20}, aRed, Color::White());
+  };
+  Renderer::Instance().AddOverlay(aOverlay);
+  Draw();
+  const std::vector<uint8_t> aFirst = mPixels;
+  for (const Thing& t : kThings) {
+    const Vec3 p = aCamera.WorldToScreenPoint(t.mAt);
+    const Pixel c = At(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_TRUE(Near(c, static_cast<int>(t.mColor.r * 255), static_cast<int>(t.mColor.g * 255), static_cast<int>(t.mColor.b * 255)))
+        << t.mMesh << " " << t.mMaterial << ": " << c.r << " " << c.g << " " << c.b;
+  }
+  EXPECT_TRUE(Near(At(15, 15), 255, 255, 255));
+  EXPECT_TRUE(Near(At(40, 15), 255, 0, 0));
+  for (int aFrame = 2; aFrame <= 4; ++aFrame) {
+    Draw();
+    EXPECT_TRUE(mPixels == aFirst) << "frame " << aFrame << " differs from the first";
+  }
+  Renderer::Instance().RemoveOverlay(aOverlay);
+}
+
 namespace {
 /// The GL settings a warm-up draw could leave changed, as numbers.
 std::vector<GLint> GlSettings() {
