@@ -342,18 +342,19 @@ unsigned Mesh::VertexArray(int pSlot) {
   // The array is bound first: binding the index buffer binds it to the array that is bound.
   glGenVertexArrays(1, &aVao);
   glBindVertexArray(aVao);
-  if (!mVbo) {
+  const bool aUpload = !mVbo;  // the first array of the two: the buffers they share are made now
+  if (aUpload) {
     glGenBuffers(1, &mVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(Vertex)), mVertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &mIbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
-                 GL_STATIC_DRAW);
     Uploaded().push_back(this);
   }
   glBindBuffer(GL_ARRAY_BUFFER, mVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIbo);
+  if (aUpload) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(Vertex)), mVertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
+                 GL_STATIC_DRAW);
+  }
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mPosition)));
   glEnableVertexAttribArray(1);

@@ -38,6 +38,8 @@ namespace {
 // the start once, and each draw names its first unit, so no array ever changes (a driver that
 // builds its vertex fetch for an array's layout builds it once).
 struct StreamBuffer {
+  explicit StreamBuffer(std::size_t pUnit) : mUnit(pUnit) {}
+  const std::size_t mUnit;  // bytes
   unsigned mIds[2] = {0, 0};
   std::size_t mCapacities[2] = {0, 0};
   int mSide = 0;
@@ -48,12 +50,12 @@ struct StreamBuffer {
     mSide = 1 - mSide;
     mUsed = 0;
   }
-  /// Uploads pCount units of pUnit bytes after this frame's earlier ones and leaves the buffer
-  /// bound; returns the index of the first, counted in units from the buffer's start.
-  std::size_t Append(const void* pData, std::size_t pCount, std::size_t pUnit) {
+  /// Uploads pCount units after this frame's earlier ones and leaves the buffer bound; returns the
+  /// index of the first, counted in units from the buffer's start.
+  std::size_t Append(const void* pData, std::size_t pCount) {
     glBindBuffer(GL_ARRAY_BUFFER, Id());
     std::size_t& aCapacity = mCapacities[mSide];
-    const std::size_t aFirst = (mUsed + pUnit - 1) / pUnit, aAt = aFirst * pUnit, aBytes = pCount * pUnit;
+    const std::size_t aFirst = (mUsed + mUnit - 1) / mUnit, aAt = aFirst * mUnit, aBytes = pCount * mUnit;
     if (aAt + aBytes > aCapacity) {
       // Fresh storage: the draws already made keep reading the old one.
       aCapacity = std::max(std::max<std::size_t>(aAt + aBytes, 4096), aCapacity * 2);
@@ -79,11 +81,11 @@ struct Renderer::Gl {
     float mFogDensity = 0;
   } mMeshCamera;
   TexturePtr mWarmUpR8;  // sampled like the font atlases (the only one-channel textures)
-  StreamBuffer mInstances;
+  StreamBuffer mInstances{sizeof(InstanceData)};
   bool mBaseInstance = false;  // instanced draws can start at any instance (else attributes move)
-  StreamBuffer mQuads;
+  StreamBuffer mQuads{4 * sizeof(QuadVertex)};
   unsigned mQuadVaos[2] = {0, 0};  // one over each of mQuads' buffers
-  StreamBuffer mScreenVertices;
+  StreamBuffer mScreenVertices{4 * sizeof(Draw2D::Vertex)};
   unsigned mScreenVaos[2] = {0, 0};
   unsigned mPatternIbo = 0;
   std::size_t mPatternQuads = 0;
@@ -387,7 +389,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   }
   mRun.clear();
   for (const Item& it : mItems) mRun.push_back(mInstances[it.mInstance]);
-  const std::size_t aRunFirst = g.mInstances.Append(mRun.data(), mRun.size(), sizeof(InstanceData));
+  const std::size_t aRunFirst = g.mInstances.Append(mRun.data(), mRun.size());
 
   static Material aDefault("default");
   const Material* aCurrent = nullptr;
@@ -581,7 +583,7 @@ void Renderer::DrawQuads(Shader& pProgram, const Mat4& pViewProjection, const st
   pProgram.Set("uTexture", 0);
   glBindVertexArray(g.mQuadVaos[g.mQuads.mSide]);
   const std::size_t aQuads = pQuads.size() / 4;
-  const std::size_t aFirst = g.mQuads.Append(pQuads.data(), aQuads, 4 * sizeof(QuadVertex));
+  const std::size_t aFirst = g.mQuads.Append(pQuads.data(), aQuads);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + aQuads);
   pTexture->Bind(0);
   if (pDepthTest) glEnable(GL_DEPTH_TEST);
@@ -609,7 +611,7 @@ void Renderer::DrawOverlay() {
   Shader* aCurrent = nullptr;
   glBindVertexArray(g.mScreenVaos[g.mScreenVertices.mSide]);
   const std::size_t aQuads = mOverlay.Vertices().size() / 4;
-  const std::size_t aFirst = g.mScreenVertices.Append(mOverlay.Vertices().data(), aQuads, 4 * sizeof(Draw2D::Vertex));
+  const std::size_t aFirst = g.mScreenVertices.Append(mOverlay.Vertices().data(), aQuads);
   EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + aQuads);
   for (const Draw2D::Batch& b : mOverlay.Batches()) {
     if (b.mIndexCount == 0) continue;
@@ -768,7 +770,7 @@ bool Renderer::WarmUpStep() {
       (st.mProgram == WarmProgram::Mesh ? g.mMesh : g.mMeshPlain).Use();
       static const std::shared_ptr<Mesh> aQuad = Mesh::Get("quad");
       const InstanceData aNone{};
-      DrawInstances(*aQuad, g.mInstances.Append(&aNone, 1, sizeof aNone), 1);
+      DrawInstances(*aQuad, g.mInstances.Append(&aNone, 1), 1);
       break;
     }
     case WarmProgram::Quad:
@@ -777,7 +779,7 @@ bool Renderer::WarmUpStep() {
       const QuadVertex aCorner{0, 0, 0, 0, 0, 0, 0};
       const QuadVertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
       glBindVertexArray(g.mQuadVaos[g.mQuads.mSide]);
-      const std::size_t aFirst = g.mQuads.Append(aCorners, 1, sizeof aCorners);
+      const std::size_t aFirst = g.mQuads.Append(aCorners, 1);
       EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + 1);
       glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, PatternAt(aFirst * 6));
       break;
@@ -791,7 +793,7 @@ bool Renderer::WarmUpStep() {
       const Draw2D::Vertex aCorner{};
       const Draw2D::Vertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
       glBindVertexArray(g.mScreenVaos[g.mScreenVertices.mSide]);
-      const std::size_t aFirst = g.mScreenVertices.Append(aCorners, 1, sizeof aCorners);
+      const std::size_t aFirst = g.mScreenVertices.Append(aCorners, 1);
       EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + 1);
       glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, PatternAt(aFirst * 6));
       break;
