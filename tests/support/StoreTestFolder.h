@@ -1,12 +1,16 @@
 #pragma once
 // A fresh temporary folder for one test, removed afterwards. Made by mkdtemp: a name from the
 // process id would be shared by every test process of the browser build, where it is always 42.
+// The browser build's mkdtemp draws its names from the clock and an address that every test
+// process shares, so processes starting together can try the same names until it gives up: a
+// random part of the name's own keeps them apart.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace vx::test {
@@ -14,7 +18,9 @@ namespace vx::test {
 class StoreTestFolder {
  public:
   StoreTestFolder() {
-    std::string aTemplate = (std::filesystem::temp_directory_path() / "vexhurl-store-XXXXXX").string();
+    std::random_device aRandom;
+    const std::string aName = "vexhurl-store-" + std::to_string(aRandom()) + "-XXXXXX";
+    std::string aTemplate = (std::filesystem::temp_directory_path() / aName).string();
     if (!mkdtemp(aTemplate.data())) ADD_FAILURE() << "mkdtemp failed";
     mPath = aTemplate;
   }
