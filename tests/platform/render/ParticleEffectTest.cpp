@@ -39,11 +39,14 @@ TEST_F(ParticleEffectTest, SimulationsLandOnTheirPinnedParticles) {
   };
   const Case kCases[] = {
       {"trail", ParticleEffect::Shape::Trail, 97, 72, 13421323620417825869ull},
-      {"looping burst", ParticleEffect::Shape::Burst, 133, 25, 4372798152728388740ull},
-      {"fireworks", ParticleEffect::Shape::Fireworks, 151, 148, 14298470157677616655ull},
+      {"looping burst", ParticleEffect::Shape::Burst, 133, 25, 3746804816929963335ull},
+      {"fireworks", ParticleEffect::Shape::Fireworks, 151, 131, 15445721962990895308ull},
   };
+  Build();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.mName);
+    // Awake (which seeds the effect) comes after the fields are set, as for an effect from a file.
+    GetScene().BeginBatch();
     SceneObject& o = GetScene().CreateObject(c.mName);
     o.GetTransform().SetPosition({1, 2, 3});
     ParticleEffect& e = o.AddComponent<ParticleEffect>();
@@ -55,6 +58,7 @@ TEST_F(ParticleEffectTest, SimulationsLandOnTheirPinnedParticles) {
     e.mDuration = 0.7f;
     e.mBurstCount = 25;
     e.mPalette = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    GetScene().EndBatch();
     Frames(1);
     e.Play(false);
     for (int i = 0; i < c.mFrames; ++i) {
