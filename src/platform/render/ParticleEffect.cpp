@@ -5,6 +5,7 @@
 
 #include "platform/io/ComponentRegistry.h"
 #include "platform/render/LiveList.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Time.h"
 
 namespace vx {
@@ -52,8 +53,7 @@ void ParticleEffect::Play(bool pWithChildren) {
     e.mEmitting = true;
     e.mPlayTime = 0;
     e.mEmitCarry = 0;
-    const Vec3 aOrigin = e.GetTransform().Position();
-    if (e.mShape == Shape::Burst) e.BurstAt(aOrigin, e.mColor, e.mBurstCount);
+    if (e.mShape == Shape::Burst && Shown()) e.BurstAt(e.GetTransform().Position(), e.mColor, e.mBurstCount);
     if (e.mShape == Shape::Fireworks) {
       e.mRocketsLeft = e.mRockets;
       e.mNextRocket = 0;
@@ -102,28 +102,37 @@ void ParticleEffect::BurstAt(Vec3 pOrigin, Color pColor, int pCount) {
 
 void ParticleEffect::Update() { Simulate(Time::DeltaTime()); }
 
+bool ParticleEffect::Shown() {
+  // A headless run of the game draws nothing, and nothing but drawing reads particles.
+  return !Engine::Instance().PosesUnseen();
+}
+
 void ParticleEffect::Simulate(float dt) {
   // An effect that neither emits nor has particles left has nothing to advance, and the world
   // place (a walk up the parents) is read only to emit.
   if (dt <= 0 || (!mEmitting && mParticles.empty())) return;
   if (mEmitting) {
-    const Vec3 aOrigin = GetTransform().Position();
+    // Unseen, the play clock runs as ever (an effect stops when it would) but nothing is emitted.
+    const bool aShown = Shown();
+    const Vec3 aOrigin = aShown ? GetTransform().Position() : Vec3{};
     mPlayTime += dt;
     switch (mShape) {
       case Shape::Burst:
         if (mLoop && mPlayTime >= mDuration) {
           mPlayTime = 0;
-          BurstAt(aOrigin, mColor, mBurstCount);
+          if (aShown) BurstAt(aOrigin, mColor, mBurstCount);
         } else if (!mLoop && mPlayTime >= mDuration) {
           mEmitting = false;
         }
         break;
       case Shape::Trail: {
-        mEmitCarry += mRate * dt;
-        const Vec3 aDirection = GetTransform().TransformDirection(mDirection);
-        while (mEmitCarry >= 1.0f) {
-          mEmitCarry -= 1.0f;
-          EmitOne(aOrigin, aDirection, mSpread, mSpeed, PickColor(), mLifetime, mSize);
+        if (aShown) {
+          mEmitCarry += mRate * dt;
+          const Vec3 aDirection = GetTransform().TransformDirection(mDirection);
+          while (mEmitCarry >= 1.0f) {
+            mEmitCarry -= 1.0f;
+            EmitOne(aOrigin, aDirection, mSpread, mSpeed, PickColor(), mLifetime, mSize);
+          }
         }
         if (!mLoop && mPlayTime >= mDuration) mEmitting = false;
         break;
@@ -133,7 +142,7 @@ void ParticleEffect::Simulate(float dt) {
         while (mRocketsLeft > 0 && mNextRocket <= 0) {
           --mRocketsLeft;
           mNextRocket += mDuration / std::max(1, mRockets);
-          if (static_cast<int>(mParticles.size()) < mMaxParticles) {
+          if (aShown && static_cast<int>(mParticles.size()) < mMaxParticles) {
             Particle r;
             r.mPosition = aOrigin + Vec3{(Random01() - 0.5f) * 2.0f * mRadius, 0, (Random01() - 0.5f) * 2.0f * mRadius};
             r.mVelocity = Vec3{(Random01() - 0.5f) * 1.5f, mSpeed * (0.9f + 0.3f * Random01()), (Random01() - 0.5f) * 1.5f};

@@ -1,6 +1,7 @@
 #pragma once
 // ParticleEffect: bursts, trails and fireworks drawn as camera-facing sprites. Particles live in
-// world space and are simulated on the CPU every frame (also headless, so counts can be tested).
+// world space and are simulated on the CPU every frame (also without a window, so counts can be
+// tested); a run that draws nothing (Engine::PosesUnseen) keeps the play clock but makes none.
 // Its random numbers are its own: effects never disturb the game's seeded random source.
 #include <cstdint>
 #include <vector>
@@ -102,6 +103,7 @@ class ParticleEffect : public Component {
   void BurstAt(Vec3 pOrigin, Color pColor, int pCount);
   Color PickColor();
   float Random01();
+  static bool Shown();
   template <class F>
   void ForSelfAndChildren(bool pWithChildren, F pAction);
 

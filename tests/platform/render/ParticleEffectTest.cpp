@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
+#include "platform/runtime/Engine.h"
 #include "support/EngineFixture.h"
 
 namespace vx::test {
@@ -69,6 +71,39 @@ TEST_F(ParticleEffectTest, SimulationsLandOnTheirPinnedParticles) {
     EXPECT_EQ(HashOf(e.Particles()), c.mHash);
     Scene::Destroy(o);
     Frames(1);
+  }
+}
+
+// A run that draws nothing makes no particles, yet each effect's play clock runs as when drawn:
+// it stops emitting on the same frame.
+TEST_F(ParticleEffectTest, UnseenEffectsMakeNoParticlesButStopWhenTheyWould) {
+  for (const ParticleEffect::Shape aShape :
+       {ParticleEffect::Shape::Burst, ParticleEffect::Shape::Trail, ParticleEffect::Shape::Fireworks}) {
+    SCOPED_TRACE(static_cast<int>(aShape));
+    int aStopFrame[2] = {-1, -1};
+    std::size_t aMostParticles[2] = {0, 0};
+    for (const bool aUnseen : {false, true}) {
+      Engine::Instance().SetPosesUnseen(aUnseen);
+      SceneObject& o = GetScene().CreateObject("effect");
+      ParticleEffect& e = o.AddComponent<ParticleEffect>();
+      e.mShape = aShape;
+      e.mDuration = 0.5f;
+      e.mSeed = 5;
+      Frames(1);
+      e.Play(false);
+      for (int i = 0; i < 60 && aStopFrame[aUnseen] < 0; ++i) {
+        aMostParticles[aUnseen] = std::max(aMostParticles[aUnseen], e.ParticleCount());
+        Frames(1);
+        if (!e.IsEmitting()) aStopFrame[aUnseen] = i;
+      }
+      Scene::Destroy(o);
+      Frames(1);
+    }
+    Engine::Instance().SetPosesUnseen(false);
+    EXPECT_GT(aMostParticles[0], 0u);
+    EXPECT_EQ(aMostParticles[1], 0u);
+    EXPECT_GE(aStopFrame[0], 0);
+    EXPECT_EQ(aStopFrame[1], aStopFrame[0]);
   }
 }
 
