@@ -110,6 +110,7 @@ struct ColliderState : PhysicsEntry {
   bool mPoseTurnKnown = false;
   uint64_t mVersion = ~0ull;     // transform version (standalone) or version relative to the body
   bool mInLookup = false;        // its object is in the lookup world (its layer touches no layer)
+  bool mLookupBoundsStale = false;  // moved there since its bounds in that world's tree were set
   AncestorChain mChain;
   std::unique_ptr<btCollisionShape> mShape;
   std::unique_ptr<btCollisionObject> mObject;  // null for a solid child inside its body's shape
@@ -226,6 +227,8 @@ struct PhysicsWorld::Impl {
   bool mInStep = false;
   /// Moving objects' bounds are refreshed by the next step; a query in between refreshes them.
   bool mBoundsStale = false;
+  /// A lookup object has moved since the lookup world's tree was last brought up to date.
+  bool mLookupBoundsStale = false;
   std::vector<std::unique_ptr<ColliderState>> mColliders;  // by serial
   /// The placed colliders, by serial, with their layers' bits: a sync of a few layers (most
   /// queries') looks through this instead of every collider's record. Made again after any
@@ -334,6 +337,9 @@ struct PhysicsWorld::Impl {
   }
   /// Whether a query on pMask can find anything in the lookup world.
   bool SeesLookup(uint32_t pMask) const { return (pMask & mTouchless) != 0; }
+  /// The lookup world, its tree brought up to date, when a query on pMask looks there; else null.
+  /// A sync leaves a moved lookup object's bounds in the tree to this: only walks of it read them.
+  btCollisionWorld* LookupFor(uint32_t pMask);
   /// Follows a change of the layer table: colliders on a changed row are placed anew (and so
   /// move between the worlds when their layer began or stopped touching any layer).
   void FollowLayerTable();

@@ -265,9 +265,16 @@ bool PhysicsWorld::Impl::RayTestFew(const btVector3& pFrom, const btVector3& pTo
   }
   for (btCollisionObject* o : mFewScratch) {
     btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p || !pQuery.needsCollision(p)) continue;
+    // The bounds the tree would hold, worked out from the pose (a lookup object's own wait for a
+    // walk of its tree); only rays they let through can hit in the exact test below.
+    btVector3 aMin, aMax, aNormal;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), aMin, aMax);
+    const btVector3 aReach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    aMin -= aReach;
+    aMax += aReach;
     btScalar aParam = 1;
-    btVector3 aNormal;
-    if (!p || !pQuery.needsCollision(p) || !btRayAabb(pFrom, pTo, p->m_aabbMin, p->m_aabbMax, aParam, aNormal)) continue;
+    if (!btRayAabb(pFrom, pTo, aMin, aMax, aParam, aNormal)) continue;
     RayTestObject(pFrom, pTo, o, pQuery);
   }
   return true;
@@ -277,7 +284,7 @@ void PhysicsWorld::Impl::RayTestTrees(const btVector3& pFrom, const btVector3& p
                                       btCollisionWorld::RayResultCallback& pQuery) {
   RayWalk aWalk(pFrom, pTo, pQuery);
   mBroadphase->rayTest(pFrom, pTo, aWalk);
-  if (SeesLookup(pMask)) mLookupBroadphase->rayTest(pFrom, pTo, aWalk);
+  if (LookupFor(pMask)) mLookupBroadphase->rayTest(pFrom, pTo, aWalk);
 }
 
 bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection, RaycastHit& pHit, float pMaxDistance,
@@ -295,7 +302,7 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   aProbe.setWorldTransform(aFrom);
   OverlapQuery aStart(&aProbe, pMask, pTriggers, pIgnore, nullptr);
   mDynamics->contactTest(&aProbe, aStart);
-  if (SeesLookup(pMask)) mLookupWorld->contactTest(&aProbe, aStart);
+  if (btCollisionWorld* aLookup = LookupFor(pMask)) aLookup->contactTest(&aProbe, aStart);
   if (aStart.mDeepest) {
     pHit = MakeHit(*aStart.mDeepest, aStart.mPoint, aStart.mNormal, 0, aLength);
     return true;
@@ -303,7 +310,7 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   const btTransform aTo(btQuaternion::getIdentity(), ToBt(pOrigin + aDirection * aLength));
   SweepQuery aQuery(aLength, pMask, pTriggers, pIgnore);
   mDynamics->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
-  if (SeesLookup(pMask)) mLookupWorld->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
+  if (btCollisionWorld* aLookup = LookupFor(pMask)) aLookup->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
   if (!aQuery.mHit) return false;
   pHit = aQuery.mBest;
   return true;
@@ -322,7 +329,7 @@ int PhysicsWorld::Impl::OverlapSphere(Vec3 pCenter, float pRadius, std::vector<C
   aFound.clear();
   OverlapQuery aQuery(&aProbe, pMask, pTriggers, nullptr, &aFound);
   mDynamics->contactTest(&aProbe, aQuery);
-  if (SeesLookup(pMask)) mLookupWorld->contactTest(&aProbe, aQuery);
+  if (btCollisionWorld* aLookup = LookupFor(pMask)) aLookup->contactTest(&aProbe, aQuery);
   std::sort(aFound.begin(), aFound.end(), [](const ColliderState* a, const ColliderState* b) { return a->mSerial < b->mSerial; });
   aFound.erase(std::unique(aFound.begin(), aFound.end()), aFound.end());
   for (ColliderState* c : aFound) pOut.push_back(c->mCollider);

@@ -252,6 +252,7 @@ void PhysicsWorld::Impl::Place(ColliderState& pState) {
   // Static objects sleep so that the per-step bounds pass skips them; they are refreshed when moved.
   pState.mObject->forceActivationState(pState.mMobility == Mobility::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   aHome.updateSingleAabb(pState.mObject.get());
+  pState.mLookupBoundsStale = false;
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderState& pState) {
@@ -492,6 +493,8 @@ void PhysicsWorld::Impl::ListPlaced() {
 
 void PhysicsWorld::Impl::SyncForQuery(uint32_t pLayers) {
   Sync(pLayers);
+  // The step's bodies moved after their bounds were last set; a query of the lookup world alone
+  // never sees them, and leaves that to the next query that does (or the next step's own pass).
   if (mBoundsStale) {
     mDynamics->updateAabbs();
     mBoundsStale = false;
@@ -617,7 +620,25 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& pState) {
   }
   aPose.setOrigin(ToBt(aCenter));
   pState.mObject->setWorldTransform(aPose);
-  aHome.updateSingleAabb(pState.mObject.get());
+  if (pState.mInLookup) {
+    pState.mLookupBoundsStale = true;
+    mLookupBoundsStale = true;
+  } else {
+    aHome.updateSingleAabb(pState.mObject.get());
+  }
+}
+
+btCollisionWorld* PhysicsWorld::Impl::LookupFor(uint32_t pMask) {
+  if (!SeesLookup(pMask)) return nullptr;
+  if (mLookupBoundsStale) {
+    mLookupBoundsStale = false;
+    for (auto& c : mColliders)
+      if (c->mLookupBoundsStale) {
+        c->mLookupBoundsStale = false;
+        if (c->mPlaced && c->mInLookup && c->mObject) mLookupWorld->updateSingleAabb(c->mObject.get());
+      }
+  }
+  return mLookupWorld.get();
 }
 
 void PhysicsWorld::Impl::ApplyConstantForces() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -529,11 +530,25 @@ TEST_F(PhysicsWorld, ALayerThatTouchesNothingIsFoundByEveryQueryAndPairsOnceItTo
   std::vector<Collider*> aNear;
   EXPECT_EQ(Physics::OverlapSphere({6, 0, 0.8f}, 0.5f, aNear), 1);
 
-  // Moved, it is found at its new place and not at the old one.
+  // Moved, it is found at its new place and not at the old one, by each kind of query as the
+  // first to look after the move (rays at its few objects, walks of the trees, sweeps, overlaps).
+  const std::function<bool(Vec3)> kQueries[] = {
+      [&](Vec3 p) { return Physics::Raycast(p + Vec3{0, 5, 0}, {0, -1, 0}, aHit, 10); },
+      [&](Vec3 p) { return Physics::RaycastAll(p + Vec3{0, 5, 0}, {0, -1, 0}, aHits, 10, Physics::LayerMask(kQuiet)) == 1; },
+      [&](Vec3 p) { return Physics::RaycastAll(p + Vec3{0, 5, 0}, {0, -1, 0}, aHits, 10) == 1; },
+      [&](Vec3 p) { return Physics::SphereCast(p, 0.2f, {0, 1, 0}, aHit, 10); },
+      [&](Vec3 p) { return Physics::OverlapSphere(p, 0.5f, aNear) == 1; },
+  };
+  Vec3 aWas{6, 0, 0};
+  for (std::size_t i = 0; i < std::size(kQueries); ++i) {
+    SCOPED_TRACE(i);
+    const Vec3 aNow{6, 0, 5.0f * static_cast<float>(i + 1)};
+    aZone.GetTransform().SetPosition(aNow);
+    EXPECT_TRUE(kQueries[i](aNow));
+    EXPECT_FALSE(kQueries[i](aWas));
+    aWas = aNow;
+  }
   aZone.GetTransform().SetPosition({6, 0, 5});
-  EXPECT_FALSE(Physics::Raycast({6, 5, 0}, {0, -1, 0}, aHit, 10));
-  ASSERT_TRUE(Physics::Raycast({6, 5, 5}, {0, -1, 0}, aHit, 10));
-  EXPECT_EQ(aHit.GetObject()->Name(), "Zone");
 
   // Touching nothing, the pad lets the ball fall through and the zone reports nothing.
   SceneObject& aPasser = Ball("Passer", {6, 3, 5}, {}, true);
