@@ -222,9 +222,9 @@ TEST_P(MatchFlowTest, EveryMatchFromTheMainMenuEndsByItsModesRule) {
 INSTANTIATE_TEST_SUITE_P(Modes, MatchFlowTest,
                          ::testing::Values(FlowCase{"league", 3, FlowCase::Ends, "league"},  // one team eliminated by play
                                            FlowCase{"death", 7, FlowCase::Ends, "death"},
-                                           FlowCase{"death", 10, FlowCase::TieAtClock, "death_tie"},  // the second match 11 to 11
-                                           FlowCase{"1v1", 8, FlowCase::ByPoints, "one_v_one"},       // 3 to 1, then 5 to 0
-                                           FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 4 to 0, 3 to 1
+                                           FlowCase{"death", 10, FlowCase::TieAtClock, "death_tie"},  // the first match 5 to 5
+                                           FlowCase{"1v1", 11, FlowCase::ByPoints, "one_v_one"},      // 5 to 0, then 0 to 1
+                                           FlowCase{"1v1", 3, FlowCase::ByClock, "one_v_one_clock"},  // 5 to 0, then 4 to 2
                                            FlowCase{"1v1", 6, FlowCase::TieAtClock, "one_v_one_tie"}),  // the first match level at the clock
                          [](const auto& pInfo) { return std::string(pInfo.param.mName); });
 
@@ -292,7 +292,7 @@ TEST_F(MatchFlowTest, SeededMatchesKeepTheirPinnedHashes) {
     int mSeed;
     uint64_t mHash;
   };
-  const Pin kPins[] = {{"league", 3, 0xe3b949b132b4e0fbull}, {"death", 7, 0x813dceb6aa8706f5ull}, {"1v1", 7, 0x8ddcdbfbad67dbf2ull}};
+  const Pin kPins[] = {{"league", 3, 0xf4cd233dcef08cbfull}, {"death", 7, 0xeed13a9010220211ull}, {"1v1", 7, 0xa7cf84e5441b64ffull}};
   for (const Pin& p : kPins) {
     SCOPED_TRACE(p.mMode);
     std::filesystem::remove_all(mProgram.Folder());

@@ -495,7 +495,7 @@ void PhysicsWorld::Impl::SyncForQuery(uint32_t pLayers) {
   Sync(pLayers);
   // The step's bodies moved after their bounds were last set; a query of the lookup world alone
   // never sees them, and leaves that to the next query that does (or the next step's own pass).
-  if (mBoundsStale) {
+  if (mBoundsStale && (pLayers & ~mTouchless)) {
     mDynamics->updateAabbs();
     mBoundsStale = false;
   }
