@@ -91,6 +91,11 @@ struct Renderer::Gl {
   std::size_t mPatternQuads = 0;
   TexturePtr mSoft;
   void* mFence = nullptr;  // the previous frame's GLsync
+
+  /// Binds the array over this frame's buffer of pStream (pArrays: one over each of its buffers),
+  /// uploads pQuads quads after the frame's earlier ones and makes sure the pattern of indices
+  /// reaches them. Returns the first quad's index: its indices start at PatternAt(first * 6).
+  std::size_t StreamQuads(StreamBuffer& pStream, const unsigned (&pArrays)[2], const void* pData, std::size_t pQuads);
 };
 
 namespace {
@@ -121,6 +126,14 @@ const void* PatternAt(std::size_t pIndex) { return reinterpret_cast<const void*>
 Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
+
+std::size_t Renderer::Gl::StreamQuads(StreamBuffer& pStream, const unsigned (&pArrays)[2], const void* pData,
+                                      std::size_t pQuads) {
+  glBindVertexArray(pArrays[pStream.mSide]);
+  const std::size_t aFirst = pStream.Append(pData, pQuads);
+  EnsurePattern(mPatternIbo, mPatternQuads, aFirst + pQuads);
+  return aFirst;
+}
 
 Renderer& Renderer::Instance() {
   static Renderer aRenderer;
@@ -581,10 +594,8 @@ void Renderer::DrawQuads(Shader& pProgram, const Mat4& pViewProjection, const st
   pProgram.Use();
   pProgram.Set("uViewProjection", pViewProjection);
   pProgram.Set("uTexture", 0);
-  glBindVertexArray(g.mQuadVaos[g.mQuads.mSide]);
   const std::size_t aQuads = pQuads.size() / 4;
-  const std::size_t aFirst = g.mQuads.Append(pQuads.data(), aQuads);
-  EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + aQuads);
+  const std::size_t aFirst = g.StreamQuads(g.mQuads, g.mQuadVaos, pQuads.data(), aQuads);
   pTexture->Bind(0);
   if (pDepthTest) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
@@ -609,10 +620,8 @@ void Renderer::DrawOverlay() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   Shader* aCurrent = nullptr;
-  glBindVertexArray(g.mScreenVaos[g.mScreenVertices.mSide]);
   const std::size_t aQuads = mOverlay.Vertices().size() / 4;
-  const std::size_t aFirst = g.mScreenVertices.Append(mOverlay.Vertices().data(), aQuads);
-  EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + aQuads);
+  const std::size_t aFirst = g.StreamQuads(g.mScreenVertices, g.mScreenVaos, mOverlay.Vertices().data(), aQuads);
   for (const Draw2D::Batch& b : mOverlay.Batches()) {
     if (b.mIndexCount == 0) continue;
     if (b.mClipped) {
@@ -778,9 +787,7 @@ bool Renderer::WarmUpStep() {
       (st.mProgram == WarmProgram::Quad ? g.mQuad : g.mText).Use();
       const QuadVertex aCorner{0, 0, 0, 0, 0, 0, 0};
       const QuadVertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
-      glBindVertexArray(g.mQuadVaos[g.mQuads.mSide]);
-      const std::size_t aFirst = g.mQuads.Append(aCorners, 1);
-      EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + 1);
+      const std::size_t aFirst = g.StreamQuads(g.mQuads, g.mQuadVaos, aCorners, 1);
       glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, PatternAt(aFirst * 6));
       break;
     }
@@ -792,9 +799,7 @@ bool Renderer::WarmUpStep() {
       aPrograms[static_cast<int>(st.mProgram) - static_cast<int>(WarmProgram::Screen)]->Use();
       const Draw2D::Vertex aCorner{};
       const Draw2D::Vertex aCorners[4] = {aCorner, aCorner, aCorner, aCorner};
-      glBindVertexArray(g.mScreenVaos[g.mScreenVertices.mSide]);
-      const std::size_t aFirst = g.mScreenVertices.Append(aCorners, 1);
-      EnsurePattern(g.mPatternIbo, g.mPatternQuads, aFirst + 1);
+      const std::size_t aFirst = g.StreamQuads(g.mScreenVertices, g.mScreenVaos, aCorners, 1);
       glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, PatternAt(aFirst * 6));
       break;
     }
