@@ -378,7 +378,11 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     InstanceData aInstance;
     const Mat4 m = Mat4::TRS(aPosition, t.Rotation(), aScale);
     std::copy(m.m, m.m + 16, aInstance.mModel);
-    const Color aTint = mr->mTint;
+    // The material's colour rides with the tint: materials that differ in colour alone then give
+    // the fragment stage the same settings, and a driver that keeps a copy of those for every
+    // change between draws keeps none.
+    const Color aColor = aMaterial ? aMaterial->mColor : Color::White();
+    const Color aTint{mr->mTint.r * aColor.r, mr->mTint.g * aColor.g, mr->mTint.b * aColor.b, mr->mTint.a * aColor.a};
     aInstance.mTint[0] = aTint.r;
     aInstance.mTint[1] = aTint.g;
     aInstance.mTint[2] = aTint.b;
@@ -395,6 +399,10 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
       // Big backdrops (ground, floors around the court) last: what stands on them hides most of
       // their pixels, and hidden pixels are never shaded.
       if (x.mBackdrop != y.mBackdrop) return y.mBackdrop;
+      // By texture first: another texture is another fragment-stage setting for the driver.
+      const Texture* tx = x.mMaterial ? x.mMaterial->mTexture.get() : nullptr;
+      const Texture* ty = y.mMaterial ? y.mMaterial->mTexture.get() : nullptr;
+      if (tx != ty) return std::less<const Texture*>()(tx, ty);
       if (x.mMaterial != y.mMaterial) return x.mMaterial < y.mMaterial;
       if (x.mMesh != y.mMesh) return x.mMesh < y.mMesh;
       return x.mDepth < y.mDepth;  // near first: fewer hidden pixels shaded
@@ -468,7 +476,6 @@ void Renderer::SetMaterial(const Material& pMaterial, bool pTransparent) {
     s.Set("uFogDensity", m.mFogDensity);
     g.mMeshInUse = &s;
   }
-  s.Set("uColor", pMaterial.mColor);
   s.Set("uLit", pMaterial.mLit ? 1 : 0);
   s.Set("uWorldUv", pMaterial.mWorldUv ? 1 : 0);
   s.Set("uGloss", pMaterial.mGloss);

@@ -9,7 +9,7 @@ namespace vx::shaders {
 inline constexpr const char* kTextured = "#define TEXTURED\n";
 
 // Meshes, instanced: per vertex 0 position, 1 normal, 2 uv; per instance 3-6 model matrix columns,
-// 7 tint. Light is worked out per vertex: on a software rasteriser
+// 7 tint (the material's colour times the renderer's tint). Light is worked out per vertex: on a software rasteriser
 // the pixels are the cost, and the game's rounded low shapes look the same either way.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -69,7 +69,6 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform vec3 uFogColor;
 in vec2 vUv;
 in vec4 vTint;
@@ -79,9 +78,9 @@ in float vFog;
 out vec4 oColor;
 void main() {
 #ifdef TEXTURED
-  vec4 aBase = texture(uTexture, vUv) * uColor * vTint;
+  vec4 aBase = texture(uTexture, vUv) * vTint;
 #else
-  vec4 aBase = uColor * vTint;
+  vec4 aBase = vTint;
 #endif
   vec3 aColor = aBase.rgb * vLight + vAdd;
   oColor = vec4(mix(aColor, uFogColor, vFog), aBase.a);

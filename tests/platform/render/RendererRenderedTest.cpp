@@ -169,6 +169,40 @@ TEST_F(RendererRendered, TexturedAndPlainMaterialsEachFollowEveryCamera) {
   }
 }
 
+// A renderer's tint multiplies its material's colour, on plain and textured materials alike, and
+// renderers sharing a material each keep their own tint.
+TEST_F(RendererRendered, ARenderersTintMultipliesItsMaterialsColour) {
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  Camera& aCamera = AddCamera({0, 0, -10}, {0, 0, 0});
+  const TexturePtr aRed = RedPicture("test tinted red picture");
+  struct Case {
+    const char* mWhat;
+    const char* mMaterial;
+    bool mTextured;
+    Color mColor, mTint;
+    Vec3 mAt;
+    Pixel mWant;
+  };
+  const Case kCases[] = {
+      {"plain, untinted", "Tinted plain", false, {1, 0.5f, 1, 1}, Color::White(), {-3, 1.5f, 0}, {255, 128, 255}},
+      {"plain, tinted", "Tinted plain", false, {1, 0.5f, 1, 1}, {0.5f, 1, 1, 1}, {0, 1.5f, 0}, {128, 128, 255}},
+      {"plain, tinted otherwise", "Tinted plain", false, {1, 0.5f, 1, 1}, {1, 1, 0, 1}, {3, 1.5f, 0}, {255, 128, 0}},
+      {"textured, untinted", "Tinted picture", true, {0.5f, 1, 1, 1}, Color::White(), {-3, -1.5f, 0}, {128, 0, 0}},
+      {"textured, tinted", "Tinted picture", true, {0.5f, 1, 1, 1}, {0.5f, 1, 1, 1}, {0, -1.5f, 0}, {64, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    MeshRenderer& r = AddMesh("box", c.mMaterial, c.mColor, c.mAt);
+    if (c.mTextured) r.mMaterial->mTexture = aRed;
+    r.mTint = c.mTint;
+  }
+  Draw();
+  for (const Case& c : kCases) {
+    const Vec3 p = aCamera.WorldToScreenPoint(c.mAt);
+    const Pixel aGot = At(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_TRUE(Near(aGot, c.mWant.r, c.mWant.g, c.mWant.b)) << c.mWhat << ": " << aGot.r << " " << aGot.g << " " << aGot.b;
+  }
+}
+
 namespace {
 /// Paints what a test puts in mPaint into the overlay.
 struct TestOverlay : OverlayPainter {
