@@ -14,9 +14,14 @@ uint32_t Draw2D::Pack(Color c) {
 void Draw2D::Begin(int pWidth, int pHeight) {
   mWidth = pWidth;
   mHeight = pHeight;
+  mPainted.clear();
+  mBatchOf.clear();
+  mRegions.clear();
+  mFirstRegion.clear();
+  mLastRegion.clear();
   mVertices.clear();
-  mIndices.clear();
   mBatches.clear();
+  mGathered = true;
   mClips.clear();
 }
 
@@ -39,12 +44,18 @@ void Draw2D::Quad(const Rect& r, Texture* pTexture, uint32_t pColor, Rect pUv, f
   const Rect aClip = aClipped ? mClips.back() : Rect{};
   if (aClipped && Rect::Intersect(aClip, r).w <= 0) return;
   if (aClipped && Rect::Intersect(aClip, r).h <= 0) return;
-  const bool aRadial = pMode == 0 && pParam < 1;
-  if (mBatches.empty() || mBatches.back().mTexture != pTexture || mBatches.back().mClipped != aClipped ||
-      (aClipped && !(mBatches.back().mClip == aClip)) || mBatches.back().mRadial != aRadial) {
-    mBatches.push_back({pTexture, aClip, aClipped, static_cast<int>(mIndices.size()), 0, aRadial});
+  const Batch aKind{pTexture, aClip, aClipped, 0, 0, pMode == 0 && pParam < 1};
+  int aBatch = JoinableBatch(aKind, r);
+  if (aBatch < 0) {
+    aBatch = static_cast<int>(mBatches.size());
+    mBatches.push_back(aKind);
+    mFirstRegion.push_back(static_cast<int>(mRegions.size()));
+    mLastRegion.push_back(-1);
   }
-  const uint32_t b = static_cast<uint32_t>(mVertices.size());
+  Cover(aBatch, r);
+  mBatchOf.push_back(aBatch);
+  mBatches[static_cast<std::size_t>(aBatch)].mIndexCount += 6;
+  mGathered = false;
   const float hw = r.w * 0.5f, hh = r.h * 0.5f;
   // Corners: lower-left, lower-right, upper-right, upper-left; v of the picture runs downwards.
   const float xs[4] = {r.x, r.XMax(), r.XMax(), r.x};
@@ -53,10 +64,71 @@ void Draw2D::Quad(const Rect& r, Texture* pTexture, uint32_t pColor, Rect pUv, f
   const float vs[4] = {pUv.YMax(), pUv.YMax(), pUv.y, pUv.y};
   const float ls[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
   for (int i = 0; i < 4; ++i)
-    mVertices.push_back({xs[i], ys[i], us[i], vs[i], pColor, ls[i][0], ls[i][1], hw, hh, pRadius, pBorder, pMode, pParam,
-                         pFillStart, pFillDirection});
-  mIndices.insert(mIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-  mBatches.back().mIndexCount += 6;
+    mPainted.push_back({xs[i], ys[i], us[i], vs[i], pColor, ls[i][0], ls[i][1], hw, hh, pRadius, pBorder, pMode, pParam,
+                        pFillStart, pFillDirection});
+}
+
+namespace {
+// Rectangles this close are one region: the glyphs of a line, the parts of a widget.
+constexpr float kRegionGap = 4.0f;
+// Quads are taken a pixel larger when checked for overlap, so that edge pixels are never shared.
+constexpr float kOverlapMargin = 1.0f;
+
+Rect Grown(const Rect& r, float d) { return {r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}; }
+bool Overlap(const Rect& a, const Rect& b) {
+  const Rect i = Rect::Intersect(a, b);
+  return i.w > 0 && i.h > 0;
+}
+Rect Union(const Rect& a, const Rect& b) {
+  return Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.XMax(), b.XMax()), std::max(a.YMax(), b.YMax())});
+}
+}  // namespace
+
+int Draw2D::JoinableBatch(const Batch& pKind, const Rect& pQuad) const {
+  int aLast = static_cast<int>(mBatches.size()) - 1;
+  while (aLast >= 0) {
+    const Batch& b = mBatches[static_cast<std::size_t>(aLast)];
+    if (b.mTexture == pKind.mTexture && b.mClipped == pKind.mClipped && (!b.mClipped || b.mClip == pKind.mClip) &&
+        b.mRadial == pKind.mRadial)
+      break;
+    --aLast;
+  }
+  if (aLast < 0) return -1;
+  const Rect aArea = Grown(pQuad, kOverlapMargin);
+  for (std::size_t i = static_cast<std::size_t>(mFirstRegion[static_cast<std::size_t>(aLast)]); i < mRegions.size(); ++i)
+    if (mRegions[i].mBatch > aLast && Overlap(mRegions[i].mRect, aArea)) return -1;
+  return aLast;
+}
+
+void Draw2D::Cover(int pBatch, const Rect& pQuad) {
+  int& aLast = mLastRegion[static_cast<std::size_t>(pBatch)];
+  if (aLast >= 0 && Overlap(Grown(mRegions[static_cast<std::size_t>(aLast)].mRect, kRegionGap), pQuad)) {
+    Rect& aRegion = mRegions[static_cast<std::size_t>(aLast)].mRect;
+    aRegion = Union(aRegion, pQuad);
+    return;
+  }
+  aLast = static_cast<int>(mRegions.size());
+  mRegions.push_back({pQuad, pBatch});
+}
+
+void Draw2D::Gather() const {
+  if (mGathered) return;
+  mGathered = true;
+  int aFirst = 0;
+  for (Batch& b : mBatches) {
+    b.mFirstIndex = aFirst;
+    aFirst += b.mIndexCount;
+  }
+  // Each batch's next free quad, filled in painted order.
+  std::vector<int>& aNext = mNextQuad;
+  aNext.resize(mBatches.size());
+  for (std::size_t i = 0; i < mBatches.size(); ++i) aNext[i] = mBatches[i].mFirstIndex / 6;
+  mVertices.resize(mPainted.size());
+  for (std::size_t q = 0; q < mBatchOf.size(); ++q) {
+    const std::size_t aAt = static_cast<std::size_t>(aNext[static_cast<std::size_t>(mBatchOf[q])]++) * 4;
+    std::copy(mPainted.begin() + static_cast<std::ptrdiff_t>(q * 4), mPainted.begin() + static_cast<std::ptrdiff_t>(q * 4 + 4),
+              mVertices.begin() + static_cast<std::ptrdiff_t>(aAt));
+  }
 }
 
 void Draw2D::FillRect(const Rect& pRect, Color pColor, float pCornerRadius, float pBorder) {

@@ -3,6 +3,10 @@
 // outlined, radially filled), pictures and text, clipped by a stack of rectangles. Coordinates are
 // pixels from the lower left of the screen. The list is plain data: it is built the same way with
 // or without a window, and the renderer turns it into as few GL draws as textures and clips allow.
+// A quad joins the last batch of its kind even when other batches came between, as long as none of
+// their quads overlap it: those draws then change order, but pixels that no two of them share come
+// out the same in any order. A screen that alternates panels, icons and text (a scoreboard) is
+// drawn in a few batches instead of one per widget.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -64,21 +68,47 @@ class Draw2D {
   /// Lays out and draws text in a box in one go.
   void DrawTextBox(std::string_view pText, const Rect& pBox, const TextLayout::Options& pOptions, const TextStyle& pStyle);
 
-  const std::vector<Vertex>& Vertices() const { return mVertices; }
-  const std::vector<uint32_t>& Indices() const { return mIndices; }
-  const std::vector<Batch>& Batches() const { return mBatches; }
+  /// Four vertices a quad, batch after batch; each batch's quads in the order they were painted.
+  const std::vector<Vertex>& Vertices() const {
+    Gather();
+    return mVertices;
+  }
+  /// In drawing order; indices count six a quad from the first of Vertices().
+  const std::vector<Batch>& Batches() const {
+    Gather();
+    return mBatches;
+  }
   /// Quads drawn so far this frame (after clipping away wholly hidden ones).
-  int QuadCount() const { return static_cast<int>(mVertices.size() / 4); }
+  int QuadCount() const { return static_cast<int>(mBatchOf.size()); }
 
   static uint32_t Pack(Color c);
 
  private:
   void Quad(const Rect& pRect, Texture* pTexture, uint32_t pColor, Rect pUv, float pRadius, float pBorder, float pMode,
             float pParam, float pFillStart, float pFillDirection);
+  /// The batch pQuad can join (the last of its kind, when no later batch covers any of its
+  /// pixels), or -1.
+  int JoinableBatch(const Batch& pKind, const Rect& pQuad) const;
+  /// Adds pQuad to the area pBatch covers.
+  void Cover(int pBatch, const Rect& pQuad);
+  /// Lays the painted quads out batch by batch (Vertices, Batches) when they changed.
+  void Gather() const;
+
+  // The area a batch's quads cover, as a few rectangles (neighbouring quads share one).
+  struct Region {
+    Rect mRect;
+    int mBatch;
+  };
   int mWidth = 0, mHeight = 0;
-  std::vector<Vertex> mVertices;
-  std::vector<uint32_t> mIndices;
-  std::vector<Batch> mBatches;
+  std::vector<Vertex> mPainted;   // four a quad, in painted order
+  std::vector<int> mBatchOf;      // each painted quad's batch
+  std::vector<Region> mRegions;   // in the order they were started
+  std::vector<int> mFirstRegion;  // per batch: the regions before it was started belong to earlier batches
+  std::vector<int> mLastRegion;   // per batch: its latest region
+  mutable std::vector<Vertex> mVertices;
+  mutable std::vector<Batch> mBatches;
+  mutable std::vector<int> mNextQuad;  // Gather's
+  mutable bool mGathered = true;
   std::vector<Rect> mClips;
   TextLayout::Result mScratch;
 };

@@ -44,5 +44,50 @@ TEST(Draw2D, RadialFillsAreBatchedApartInPaintedOrder) {
   }
 }
 
+// A quad joins the last batch of its kind across the batches painted since, unless one of their
+// quads covers its pixels (a pixel's margin counts); within a batch the quads keep the order they
+// were painted in.
+TEST(Draw2D, AQuadJoinsTheLastBatchOfItsKindWhenNothingPaintedSinceOverlapsIt) {
+  const TexturePtr aPicture = Texture::FromPixels("draw2d join picture", 1, 1, Texture::Format::Rgba8, {255, 255, 255, 255}, false);
+  auto aPlain = [](Rect r) { return [r](Draw2D& d) { d.FillRect(r, Color::White()); }; };
+  auto aImage = [&](Rect r) { return [r, &aPicture](Draw2D& d) { d.DrawImage(r, aPicture, Color::White()); }; };
+  using Paint = std::function<void(Draw2D&)>;
+  struct Case {
+    const char* mWhat;
+    std::vector<Paint> mPaints;
+    std::vector<std::vector<float>> mBatches;  // per batch, the left edges of its quads in drawing order
+  };
+  const Case kCases[] = {
+      {"rows of a panel and its icon: each kind in one batch",
+       {aPlain({0, 0, 40, 10}), aImage({2, 1, 8, 8}), aPlain({0, 20, 40, 10}), aImage({4, 21, 8, 8})},
+       {{0, 0}, {2, 4}}},
+      {"a panel over an earlier icon stays after it",
+       {aPlain({0, 0, 10, 10}), aImage({20, 0, 10, 10}), aPlain({25, 0, 10, 10})},
+       {{0}, {20}, {25}}},
+      {"within a pixel of an earlier icon counts as over it",
+       {aPlain({0, 0, 10, 10}), aImage({10.5f, 0, 10, 10}), aPlain({21, 0, 10, 10}), aPlain({40, 0, 10, 10})},
+       {{0}, {10.5f}, {21, 40}}},
+      {"only the last batch of a kind is joined",
+       {aPlain({0, 0, 10, 10}), aImage({0, 0, 10, 10}), aPlain({0, 0, 10, 10}), aImage({50, 50, 10, 10})},
+       {{0}, {0, 50}, {0}}},
+  };
+  for (const Case& c : kCases) {
+    Draw2D d;
+    d.Begin(100, 100);
+    for (const Paint& p : c.mPaints) p(d);
+    std::vector<std::vector<float>> aBatches;
+    int aIndices = 0;
+    for (const Draw2D::Batch& b : d.Batches()) {
+      EXPECT_EQ(b.mFirstIndex, aIndices) << c.mWhat;
+      aIndices += b.mIndexCount;
+      std::vector<float>& aLefts = aBatches.emplace_back();
+      for (int q = b.mFirstIndex / 6; q < (b.mFirstIndex + b.mIndexCount) / 6; ++q)
+        aLefts.push_back(d.Vertices()[static_cast<std::size_t>(q) * 4].x);
+    }
+    EXPECT_EQ(aBatches, c.mBatches) << c.mWhat;
+    EXPECT_EQ(d.QuadCount(), static_cast<int>(c.mPaints.size())) << c.mWhat;
+  }
+}
+
 }  // namespace
 }  // namespace vx::test
