@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -92,6 +93,30 @@ std::shared_ptr<Mesh> Mesh::Get(const std::string& pName) {
   auto aShared = std::make_shared<Mesh>(std::move(aMesh));
   aNamed.emplace(pName, aShared);
   return aShared;
+}
+
+Mesh* Mesh::Coarser() {
+  if (mCoarserKnown) return mCoarser;
+  mCoarserKnown = true;
+  std::vector<std::string> a;
+  std::string aPart;
+  std::istringstream aIn(mName);
+  while (std::getline(aIn, aPart, ':')) a.push_back(aPart);
+  if (a.empty() || a.size() > 3) return nullptr;
+  const bool aCapsule = a[0] == "capsule";
+  if (!aCapsule && a[0] != "sphere" && a[0] != "hemisphere") return nullptr;
+  int aSegments = aCapsule ? 20 : 24, aRings = aCapsule ? 8 : 16;
+  try {
+    if (a.size() > 1) aSegments = std::stoi(a[1]);
+    if (a.size() > 2) aRings = std::stoi(a[2]);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  // Six segments around and rounded ends still read as round a few pixels across.
+  const int s = std::max(6, aSegments / 2), r = std::max(aCapsule ? 2 : 4, aRings / 2);
+  Mesh* aCoarse = Get(a[0] + ":" + std::to_string(s) + ":" + std::to_string(r)).get();
+  if (aCoarse && aCoarse->IndexCount() < IndexCount()) mCoarser = aCoarse;
+  return mCoarser;
 }
 
 bool Mesh::IsKnownName(const std::string& pName) {

@@ -50,6 +50,10 @@ class Mesh {
   Vec3 BoundsMax() const { return mMax; }
   /// Radius of the sphere about the local origin that holds every vertex.
   float Radius() const { return mRadius; }
+  /// The same round shape with about half the segments and rings, for when it is drawn only a few
+  /// pixels across ("sphere", "hemisphere" and "capsule", with or without their counts), or
+  /// nullptr when it has no such variant with fewer triangles.
+  Mesh* Coarser();
 
   /// One of two GL vertex arrays over the mesh's vertices (pSlot 0 or 1), made on first use: the
   /// renderer points each at one of its two instance buffers, once (InstanceBuffer(pSlot) says at
@@ -72,6 +76,8 @@ class Mesh {
   std::vector<uint32_t> mIndices;
   Vec3 mMin, mMax;
   float mRadius = 0;
+  Mesh* mCoarser = nullptr;  // Coarser's, once asked (the shared meshes live as long as the program)
+  bool mCoarserKnown = false;
   unsigned mVaos[2] = {0, 0}, mInstanceBuffers[2] = {0, 0}, mVbo = 0, mIbo = 0;
 };
 

@@ -102,6 +102,9 @@ namespace {
 
 // The clear space left between two world labels lifted apart, in pixels.
 constexpr float kLabelGapPixels = 2.0f;
+// Round shapes whose thinnest radius is less than this many pixels take their coarser mesh: six
+// segments around stray from the round outline by under a seventh of the radius.
+constexpr float kCoarsePixels = 7.0f;
 
 void EnsurePattern(unsigned& pIbo, std::size_t& pQuads, std::size_t pNeeded) {
   if (pNeeded <= pQuads && pIbo) return;
@@ -364,6 +367,10 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
   mInstances.clear();
   const Vec3 aEye = pCamera.GetTransform().Position();
   const Vec3 aForward = pCamera.GetTransform().Forward();
+  // Screen pixels a world unit covers, at a unit's depth (or at any, for an orthographic camera).
+  const float aPixelsPerUnit =
+      pCamera.mOrthographic ? pCamera.PixelRect().h / (2 * pCamera.mOrthographicSize)
+                            : pCamera.PixelRect().h / (2 * std::tan(pCamera.ViewFieldOfView() * 0.5f * kDegToRad));
   for (MeshRenderer* mr : LiveList<MeshRenderer>::All()) {
     Material* aMaterial = mr->mMaterial.get();
     Mesh* aMesh = mr->mMesh.get();
@@ -375,6 +382,16 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     const Vec3 aScale = t.LossyScale();
     const float aRadius = aMesh->Radius() * std::max({std::fabs(aScale.x), std::fabs(aScale.y), std::fabs(aScale.z)});
     if (!pCamera.SeesSphere(aPosition, aRadius)) continue;
+    const float aDepth = Vec3::Dot(aPosition - aEye, aForward);
+    // A round shape that stands only a few pixels across at its thinnest is drawn with fewer
+    // triangles: its outline moves by under a pixel, and a crowd of small heads would otherwise
+    // be most of a frame's triangles.
+    if (aDepth > pCamera.mNear) {
+      const float aThinnest = aMesh->Radius() * std::min({std::fabs(aScale.x), std::fabs(aScale.y), std::fabs(aScale.z)});
+      const float aPixels = aThinnest * aPixelsPerUnit / (pCamera.mOrthographic ? 1.0f : aDepth);
+      if (aPixels < kCoarsePixels)
+        if (Mesh* aCoarse = aMesh->Coarser()) aMesh = aCoarse;
+    }
     InstanceData aInstance;
     const Mat4 m = Mat4::TRS(aPosition, t.Rotation(), aScale);
     std::copy(m.m, m.m + 16, aInstance.mModel);
@@ -387,7 +404,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     aInstance.mTint[1] = aTint.g;
     aInstance.mTint[2] = aTint.b;
     aInstance.mTint[3] = aTint.a;
-    mItems.push_back({aMesh, aMaterial, Vec3::Dot(aPosition - aEye, aForward), static_cast<uint32_t>(mInstances.size()),
+    mItems.push_back({aMesh, aMaterial, aDepth, static_cast<uint32_t>(mInstances.size()),
                       aRadius > kBackdropRadius});
     mInstances.push_back(aInstance);
   }

@@ -51,6 +51,35 @@ TEST(MeshTest, FrameCoversThePlaneAroundItsHoleFacingTheSameWay) {
   }
 }
 
+// Round shapes have a variant with about half the segments and rings, the same size, for when they
+// are drawn a few pixels across; shapes that are not round, or already as coarse as it goes, have none.
+TEST(MeshTest, RoundShapesHaveACoarserVariantOfTheSameSize) {
+  const struct {
+    const char* mName;
+    const char* mCoarser;  // nullptr: none
+  } kCases[] = {
+      {"sphere:10:8", "sphere:6:4"},         {"sphere", "sphere:12:8"},
+      {"hemisphere:12:8", "hemisphere:6:4"}, {"capsule:10:2", "capsule:6:2"},
+      {"capsule", "capsule:10:4"},           {"sphere:6:4", nullptr},
+      {"capsule:6:1", nullptr},  // its coarser counts would give it more triangles
+      {"box", nullptr},                      {"torus:0.5:0.1:24:8", nullptr},
+  };
+  for (const auto& c : kCases) {
+    const MeshPtr m = Mesh::Get(c.mName);
+    ASSERT_TRUE(m) << c.mName;
+    Mesh* aCoarse = m->Coarser();
+    if (!c.mCoarser) {
+      EXPECT_EQ(aCoarse, nullptr) << c.mName;
+      continue;
+    }
+    ASSERT_NE(aCoarse, nullptr) << c.mName;
+    EXPECT_EQ(aCoarse->Name(), c.mCoarser) << c.mName;
+    EXPECT_LT(aCoarse->IndexCount(), m->IndexCount()) << c.mName;
+    EXPECT_FLOAT_EQ(aCoarse->Radius(), m->Radius()) << c.mName;
+    EXPECT_EQ(m->Coarser(), aCoarse) << c.mName << ": asked again";
+  }
+}
+
 TEST(MeshTest, FrameNamesNeedAHoleInsideThePlane) {
   const struct {
     const char* mName;

@@ -121,6 +121,34 @@ TEST_F(RendererRendered, TrianglesAreCountedByMeshMostFirst) {
   EXPECT_EQ(Renderer::Instance().LastFrame().mTriangles, 96 + 48);
 }
 
+// A round shape only a few pixels across at its thinnest is drawn with its coarser mesh, where it
+// stands; the same shape drawn larger keeps its own.
+TEST_F(RendererRendered, RoundShapesAFewPixelsAcrossAreDrawnWithFewerTriangles) {
+  GetScene().GetSettings().mBackground = {0, 0, 0, 1};
+  Camera& aCamera = AddCamera({0, 0, -10}, {0, 0, 0});
+  struct Case {
+    const char* mWhat;
+    Vec3 mAt, mScale;
+  };
+  const Case kCases[] = {
+      {"large", {-2, 0, 0}, {1, 1, 1}},           // about 10 pixels in radius
+      {"small", {1, 0, 0}, {0.5f, 0.5f, 0.5f}},   // about 5
+      {"flat", {3, 0, 0}, {1, 0.5f, 0.5f}},       // thin across two axes: drawn as small
+  };
+  for (const Case& c : kCases) AddMesh("sphere:10:8", "Round", {1, 1, 1, 1}, c.mAt).GetTransform().SetLocalScale(c.mScale);
+  Draw();
+  const std::vector<Renderer::MeshTally> t = Renderer::Instance().TrianglesByMesh();
+  ASSERT_EQ(t.size(), 2u);  // most triangles first
+  EXPECT_EQ(t[0].mMesh, "sphere:10:8");
+  EXPECT_EQ(t[0].mInstances, 1);
+  EXPECT_EQ(t[1].mMesh, "sphere:6:4");
+  EXPECT_EQ(t[1].mInstances, 2);
+  for (const Case& c : kCases) {
+    const Vec3 p = aCamera.WorldToScreenPoint(c.mAt);
+    EXPECT_TRUE(Near(At(static_cast<int>(p.x), static_cast<int>(p.y)), 255, 255, 255)) << c.mWhat << " is not where it stands";
+  }
+}
+
 TEST_F(RendererRendered, EachCameraDrawsItsOwnPartOfTheFrame) {
   // Two cameras side by side, each seeing one box: the second camera's meshes, shadows and
   // see-through things follow the first's in the frame's buffers and must still be its own.
