@@ -22,11 +22,21 @@ std::vector<Mesh*>& Uploaded() {
   return aAll;
 }
 
-bool MakeByName(const std::string& pName, Mesh& pOut) {
+// Segment counts of the round shapes named without them: around, then down.
+constexpr int kSphereSegments = 24, kSphereRings = 16;
+constexpr int kCapsuleSegments = 20, kCapsuleRings = 8;
+
+/// A mesh name's parts: the shape, then its numbers ("sphere:12:8").
+std::vector<std::string> NameParts(const std::string& pName) {
   std::vector<std::string> a;
   std::string aPart;
   std::istringstream aIn(pName);
   while (std::getline(aIn, aPart, ':')) a.push_back(aPart);
+  return a;
+}
+
+bool MakeByName(const std::string& pName, Mesh& pOut) {
+  const std::vector<std::string> a = NameParts(pName);
   if (a.empty()) return false;
   const std::string& k = a[0];
   // Optional numbers after the name: sizes for the torus, then segment counts.
@@ -51,11 +61,11 @@ bool MakeByName(const std::string& pName, Mesh& pOut) {
   else if (k == "quad" && n.empty()) pOut = Mesh::Quad();
   else if (k == "plane" && n.empty()) pOut = Mesh::Plane();
   else if ((k == "sphere" || k == "hemisphere") && n.size() <= 2) {
-    const int s = aCount(0, 24, 4), r = aCount(1, 16, 2);
+    const int s = aCount(0, kSphereSegments, 4), r = aCount(1, kSphereRings, 2);
     if (s < 0 || r < 0) return false;
     pOut = Mesh::Sphere(s, r, k == "hemisphere");
   } else if (k == "capsule" && n.size() <= 2) {
-    const int s = aCount(0, 20, 4), r = aCount(1, 8, 1);
+    const int s = aCount(0, kCapsuleSegments, 4), r = aCount(1, kCapsuleRings, 1);
     if (s < 0 || r < 0) return false;
     pOut = Mesh::Capsule(s, r);
   } else if ((k == "cylinder" || k == "cone" || k == "disc") && n.size() <= 1) {
@@ -98,14 +108,11 @@ std::shared_ptr<Mesh> Mesh::Get(const std::string& pName) {
 Mesh* Mesh::Coarser() {
   if (mCoarserKnown) return mCoarser;
   mCoarserKnown = true;
-  std::vector<std::string> a;
-  std::string aPart;
-  std::istringstream aIn(mName);
-  while (std::getline(aIn, aPart, ':')) a.push_back(aPart);
+  const std::vector<std::string> a = NameParts(mName);
   if (a.empty() || a.size() > 3) return nullptr;
   const bool aCapsule = a[0] == "capsule";
   if (!aCapsule && a[0] != "sphere" && a[0] != "hemisphere") return nullptr;
-  int aSegments = aCapsule ? 20 : 24, aRings = aCapsule ? 8 : 16;
+  int aSegments = aCapsule ? kCapsuleSegments : kSphereSegments, aRings = aCapsule ? kCapsuleRings : kSphereRings;
   try {
     if (a.size() > 1) aSegments = std::stoi(a[1]);
     if (a.size() > 2) aRings = std::stoi(a[2]);

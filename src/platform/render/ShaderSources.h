@@ -9,8 +9,9 @@ namespace vx::shaders {
 inline constexpr const char* kTextured = "#define TEXTURED\n";
 
 // Meshes, instanced: per vertex 0 position, 1 normal, 2 uv; per instance 3-6 model matrix columns,
-// 7 tint (the material's colour times the renderer's tint). Light is worked out per vertex: on a software rasteriser
-// the pixels are the cost, and the game's rounded low shapes look the same either way.
+// 7 tint (the material's colour times the renderer's tint). Light is worked out per vertex: on a
+// software rasteriser the pixels are the cost, and the game's rounded low shapes look the same
+// either way.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
