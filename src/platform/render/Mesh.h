@@ -50,6 +50,9 @@ class Mesh {
   Vec3 BoundsMax() const { return mMax; }
   /// Radius of the sphere about the local origin that holds every vertex.
   float Radius() const { return mRadius; }
+  /// Half the mesh's width along x: for the round shapes, which are round about y, the radius of
+  /// their round part (a capsule's is half its Radius).
+  float RoundRadius() const { return 0.5f * (mMax.x - mMin.x); }
   /// The same round shape with about half the segments and rings, for when it is drawn only a few
   /// pixels across ("sphere", "hemisphere" and "capsule", with or without their counts), or
   /// nullptr when it has no such variant with fewer triangles.

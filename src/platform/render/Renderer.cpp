@@ -387,7 +387,7 @@ void Renderer::DrawMeshes(const Camera& pCamera, bool pTransparent) {
     // triangles: its outline moves by under a pixel, and a crowd of small heads would otherwise
     // be most of a frame's triangles.
     if (aDepth > pCamera.mNear) {
-      const float aThinnest = aMesh->Radius() * std::min({std::fabs(aScale.x), std::fabs(aScale.y), std::fabs(aScale.z)});
+      const float aThinnest = aMesh->RoundRadius() * std::min({std::fabs(aScale.x), std::fabs(aScale.y), std::fabs(aScale.z)});
       const float aPixels = aThinnest * aPixelsPerUnit / (pCamera.mOrthographic ? 1.0f : aDepth);
       if (aPixels < kCoarsePixels)
         if (Mesh* aCoarse = aMesh->Coarser()) aMesh = aCoarse;

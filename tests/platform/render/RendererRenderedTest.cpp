@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -126,23 +127,25 @@ TEST_F(RendererRendered, TrianglesAreCountedByMeshMostFirst) {
 TEST_F(RendererRendered, RoundShapesAFewPixelsAcrossAreDrawnWithFewerTriangles) {
   GetScene().GetSettings().mBackground = {0, 0, 0, 1};
   Camera& aCamera = AddCamera({0, 0, -10}, {0, 0, 0});
+  // A unit stands about 20 pixels across here.
   struct Case {
     const char* mWhat;
+    const char* mMesh;
     Vec3 mAt, mScale;
   };
   const Case kCases[] = {
-      {"large", {-2, 0, 0}, {1, 1, 1}},           // about 10 pixels in radius
-      {"small", {1, 0, 0}, {0.5f, 0.5f, 0.5f}},   // about 5
-      {"flat", {3, 0, 0}, {1, 0.5f, 0.5f}},       // thin across two axes: drawn as small
+      {"large", "sphere:10:8", {-3, 0, 0}, {1, 1, 1}},            // about 10 pixels in radius
+      {"small", "sphere:10:8", {0, 0, 0}, {0.5f, 0.5f, 0.5f}},    // about 5
+      {"flat", "sphere:10:8", {2, 0, 0}, {1, 0.5f, 0.5f}},        // thin across two axes: drawn as small
+      {"capsule", "capsule:10:2", {4, 0, 0}, {0.5f, 0.5f, 0.5f}},  // 10 pixels long, 5 in radius
+      {"long capsule", "capsule:10:2", {-5, 0, 0}, {1, 1, 1}},    // 10 pixels in radius
   };
-  for (const Case& c : kCases) AddMesh("sphere:10:8", "Round", {1, 1, 1, 1}, c.mAt).GetTransform().SetLocalScale(c.mScale);
+  for (const Case& c : kCases) AddMesh(c.mMesh, "Round", {1, 1, 1, 1}, c.mAt).GetTransform().SetLocalScale(c.mScale);
   Draw();
-  const std::vector<Renderer::MeshTally> t = Renderer::Instance().TrianglesByMesh();
-  ASSERT_EQ(t.size(), 2u);  // most triangles first
-  EXPECT_EQ(t[0].mMesh, "sphere:10:8");
-  EXPECT_EQ(t[0].mInstances, 1);
-  EXPECT_EQ(t[1].mMesh, "sphere:6:4");
-  EXPECT_EQ(t[1].mInstances, 2);
+  std::map<std::string, int> aDrawn;
+  for (const Renderer::MeshTally& t : Renderer::Instance().TrianglesByMesh()) aDrawn[t.mMesh] = t.mInstances;
+  const std::map<std::string, int> aWant = {{"sphere:10:8", 1}, {"sphere:6:4", 2}, {"capsule:10:2", 1}, {"capsule:6:2", 1}};
+  EXPECT_EQ(aDrawn, aWant);
   for (const Case& c : kCases) {
     const Vec3 p = aCamera.WorldToScreenPoint(c.mAt);
     EXPECT_TRUE(Near(At(static_cast<int>(p.x), static_cast<int>(p.y)), 255, 255, 255)) << c.mWhat << " is not where it stands";
