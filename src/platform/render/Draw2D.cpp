@@ -1,6 +1,7 @@
 #include "platform/render/Draw2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Font.h"
 
@@ -139,6 +140,15 @@ void Draw2D::FillRect(const Rect& pRect, Color pColor, float pCornerRadius, floa
 void Draw2D::DrawImage(const Rect& pRect, const TexturePtr& pTexture, Color pColor, Rect pUv, float pCornerRadius,
                        float pRadialFill, float pFillStart, bool pClockwise) {
   if (pRadialFill <= 0) return;
+  // The generated circle icon is a white disc 0.85 of its square. Whole and square, it is drawn as
+  // a quad round to its middle instead: a software driver then reads no picture for its pixels,
+  // the dearest part of them, and the edge stays one pixel wide at any size.
+  if (pTexture && pTexture->Name() == "icon:circle" && pRadialFill >= 1 && pUv == Rect{0, 0, 1, 1} && pCornerRadius <= 0 &&
+      std::fabs(pRect.w - pRect.h) < 0.5f) {
+    const float aSide = 0.85f * pRect.w, aInset = 0.5f * (pRect.w - aSide);
+    FillRect({pRect.x + aInset, pRect.y + aInset, aSide, aSide}, pColor, 0.5f * aSide);
+    return;
+  }
   Quad(pRect, pTexture ? pTexture.get() : Texture::White().get(), Pack(pColor), pUv,
        std::min(pCornerRadius, std::min(pRect.w, pRect.h) * 0.5f), 0, 0, std::min(pRadialFill, 1.0f), pFillStart,
        pClockwise ? 1.0f : -1.0f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -41,6 +42,54 @@ TEST(Draw2D, RadialFillsAreBatchedApartInPaintedOrder) {
     }
     EXPECT_EQ(aRadial, c.mRadial) << c.mWhat;
     EXPECT_EQ(aIndices, static_cast<int>(c.mPaints.size()) * 6) << c.mWhat;
+  }
+}
+
+// The generated circle icon, whole and square, is drawn as a quad round to its middle over the
+// disc the icon holds (0.85 of its square): no picture is read for it. Any other use of the icon
+// keeps the picture.
+TEST(Draw2D, AWholeSquareCircleIconIsDrawnAsARoundQuad) {
+  const TexturePtr aCircle = Texture::Get("icon:circle");
+  ASSERT_TRUE(aCircle);
+  struct Case {
+    const char* mWhat;
+    TexturePtr mTexture;
+    Rect mRect, mUv;
+    float mCornerRadius, mRadialFill;
+    bool mRound;
+  };
+  const Case kCases[] = {
+      {"whole and square", aCircle, {20, 10, 100, 100}, {0, 0, 1, 1}, 0, 1, true},
+      {"a stretched circle is an ellipse", aCircle, {20, 10, 100, 60}, {0, 0, 1, 1}, 0, 1, false},
+      {"part of a radial fill", aCircle, {20, 10, 100, 100}, {0, 0, 1, 1}, 0, 0.5f, false},
+      {"part of the picture", aCircle, {20, 10, 50, 100}, {0, 0, 0.5f, 1}, 0, 1, false},
+      {"with round corners of its own", aCircle, {20, 10, 100, 100}, {0, 0, 1, 1}, 10, 1, false},
+      {"another icon", Texture::Get("icon:ring"), {20, 10, 100, 100}, {0, 0, 1, 1}, 0, 1, false},
+  };
+  for (const Case& c : kCases) {
+    Draw2D d;
+    d.Begin(200, 200);
+    d.DrawImage(c.mRect, c.mTexture, {0.2f, 0.4f, 0.6f, 0.8f}, c.mUv, c.mCornerRadius, c.mRadialFill);
+    ASSERT_EQ(d.Batches().size(), 1u) << c.mWhat;
+    ASSERT_EQ(d.Vertices().size(), 4u) << c.mWhat;
+    const Draw2D::Vertex& v = d.Vertices()[0];
+    EXPECT_EQ(v.mColor, d.Vertices()[3].mColor) << c.mWhat;
+    if (c.mRound) {
+      EXPECT_EQ(d.Batches()[0].mTexture, Texture::White().get()) << c.mWhat;
+      EXPECT_FLOAT_EQ(v.hw, 42.5f) << c.mWhat;
+      EXPECT_FLOAT_EQ(v.hh, 42.5f) << c.mWhat;
+      EXPECT_FLOAT_EQ(v.mRadius, 42.5f) << c.mWhat;
+      float aMinX = 1e9f, aMinY = 1e9f;
+      for (const Draw2D::Vertex& u : d.Vertices()) {
+        aMinX = std::min(aMinX, u.x);
+        aMinY = std::min(aMinY, u.y);
+      }
+      EXPECT_FLOAT_EQ(aMinX, 27.5f) << c.mWhat;  // the disc's square, centred in the icon's
+      EXPECT_FLOAT_EQ(aMinY, 17.5f) << c.mWhat;
+    } else {
+      EXPECT_EQ(d.Batches()[0].mTexture, c.mTexture.get()) << c.mWhat;
+      EXPECT_FLOAT_EQ(v.hw, c.mRect.w * 0.5f) << c.mWhat;
+    }
   }
 }
 
