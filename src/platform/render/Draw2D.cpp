@@ -39,8 +39,9 @@ Rect Draw2D::CurrentClip() const {
 }
 
 void Draw2D::Quad(const Rect& r, Texture* pTexture, uint32_t pColor, Rect pUv, float pRadius, float pBorder, float pMode,
-                  float pParam, float pFillStart, float pFillDirection) {
-  if (r.w <= 0 || r.h <= 0 || (pColor >> 24) == 0) return;
+                  float pParam, float pFillStart, float pFillDirection, std::optional<uint32_t> pUpperColor) {
+  const uint32_t aUpper = pUpperColor.value_or(pColor);
+  if (r.w <= 0 || r.h <= 0 || ((pColor | aUpper) >> 24) == 0) return;
   const bool aClipped = !mClips.empty();
   const Rect aClip = aClipped ? mClips.back() : Rect{};
   if (aClipped && Rect::Intersect(aClip, r).w <= 0) return;
@@ -65,8 +66,8 @@ void Draw2D::Quad(const Rect& r, Texture* pTexture, uint32_t pColor, Rect pUv, f
   const float vs[4] = {pUv.YMax(), pUv.YMax(), pUv.y, pUv.y};
   const float ls[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
   for (int i = 0; i < 4; ++i)
-    mPainted.push_back({xs[i], ys[i], us[i], vs[i], pColor, ls[i][0], ls[i][1], hw, hh, pRadius, pBorder, pMode, pParam,
-                        pFillStart, pFillDirection});
+    mPainted.push_back({xs[i], ys[i], us[i], vs[i], i < 2 ? pColor : aUpper, ls[i][0], ls[i][1], hw, hh, pRadius, pBorder,
+                        pMode, pParam, pFillStart, pFillDirection});
 }
 
 namespace {
@@ -132,14 +133,31 @@ void Draw2D::Gather() const {
   }
 }
 
+namespace {
+// Corners round at most to the middle of the shorter side.
+float CornerWithin(float pRadius, const Rect& r) { return std::min(pRadius, std::min(r.w, r.h) * 0.5f); }
+}  // namespace
+
 void Draw2D::FillRect(const Rect& pRect, Color pColor, float pCornerRadius, float pBorder) {
-  Quad(pRect, Texture::White().get(), Pack(pColor), {0, 0, 1, 1}, std::min(pCornerRadius, std::min(pRect.w, pRect.h) * 0.5f),
+  Quad(pRect, Texture::White().get(), Pack(pColor), {0, 0, 1, 1}, CornerWithin(pCornerRadius, pRect),
        pBorder, 0, 1, 0, 1);
 }
 
 void Draw2D::DrawImage(const Rect& pRect, const TexturePtr& pTexture, Color pColor, Rect pUv, float pCornerRadius,
                        float pRadialFill, float pFillStart, bool pClockwise) {
   if (pRadialFill <= 0) return;
+  // A generated ramp, whole, is the same colours laid on the quad's corners: the ramp's at the
+  // picture's top and bottom rows, times the image's colour. No picture is read for its pixels.
+  Color aTop, aBottom;
+  if (pTexture && pRadialFill >= 1 && pTexture->RampColors(aTop, aBottom)) {
+    auto aAt = [&](float v) {
+      const Color c = Color::Lerp(aTop, aBottom, v);
+      return Pack({c.r * pColor.r, c.g * pColor.g, c.b * pColor.b, c.a * pColor.a});
+    };
+    Quad(pRect, Texture::White().get(), aAt(pUv.YMax()), {0, 0, 1, 1}, CornerWithin(pCornerRadius, pRect),
+         0, 0, 1, 0, 1, aAt(pUv.y));
+    return;
+  }
   // The generated circle icon is a white disc 0.85 of its square. Whole and square, it is drawn as
   // a quad round to its middle instead: a software driver then reads no picture for its pixels,
   // the dearest part of them, and the edge stays one pixel wide at any size.
@@ -150,7 +168,7 @@ void Draw2D::DrawImage(const Rect& pRect, const TexturePtr& pTexture, Color pCol
     return;
   }
   Quad(pRect, pTexture ? pTexture.get() : Texture::White().get(), Pack(pColor), pUv,
-       std::min(pCornerRadius, std::min(pRect.w, pRect.h) * 0.5f), 0, 0, std::min(pRadialFill, 1.0f), pFillStart,
+       CornerWithin(pCornerRadius, pRect), 0, 0, std::min(pRadialFill, 1.0f), pFillStart,
        pClockwise ? 1.0f : -1.0f);
 }
 

@@ -8,6 +8,7 @@
 // out the same in any order. A screen that alternates panels, icons and text (a scoreboard) is
 // drawn in a few batches instead of one per widget.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -84,8 +85,9 @@ class Draw2D {
   static uint32_t Pack(Color c);
 
  private:
+  /// pColor at the quad's lower corners, pUpperColor at its upper ones (the same unless given).
   void Quad(const Rect& pRect, Texture* pTexture, uint32_t pColor, Rect pUv, float pRadius, float pBorder, float pMode,
-            float pParam, float pFillStart, float pFillDirection);
+            float pParam, float pFillStart, float pFillDirection, std::optional<uint32_t> pUpperColor = std::nullopt);
   /// The batch pQuad can join (the last of its kind, when no later batch covers any of its
   /// pixels), or -1.
   int JoinableBatch(const Batch& pKind, const Rect& pQuad) const;

@@ -49,6 +49,7 @@ std::shared_ptr<Texture> Texture::Get(const std::string& pName) {
   if (it != aNamed.end()) return it->second;
   auto aTexture = std::make_shared<Texture>(pName, Format::Rgba8);
   aTexture->mKeepPixels = false;  // a file or a generator makes them again
+  aTexture->mRamp = TextureGen::Ramp(pName, aTexture->mRampTop, aTexture->mRampBottom);
   aNamed.emplace(pName, aTexture);
   return aTexture;
 }

@@ -49,6 +49,12 @@ class Texture {
   void SetPixels(int pWidth, int pHeight, std::vector<uint8_t> pPixels);
   /// Says that rows [pRowBegin, pRowEnd) of Pixels() changed and must be uploaded again.
   void MarkDirty(int pRowBegin, int pRowEnd);
+  /// A generated vertical ramp ("gradient:#top:#bottom"): true with its top and bottom colours.
+  bool RampColors(Color& pTop, Color& pBottom) const {
+    pTop = mRampTop;
+    pBottom = mRampBottom;
+    return mRamp;
+  }
   bool Repeat() const { return mRepeat; }
   void SetRepeat(bool pRepeat) { mRepeat = pRepeat; }
 
@@ -70,6 +76,8 @@ class Texture {
   bool mKeepPixels = true;    // false: the pixels can be made again, so they go after an upload
   bool mMipmaps = true;
   bool mRepeat = true;
+  bool mRamp = false;
+  Color mRampTop, mRampBottom;
   unsigned mGlId = 0;
   int mGlWidth = 0, mGlHeight = 0;
   int mDirtyBegin = 0, mDirtyEnd = 0;  // rows still to upload

@@ -371,6 +371,14 @@ const std::vector<std::string>& TextureGen::IconNames() {
   return aNames;
 }
 
+bool TextureGen::Ramp(const std::string& pRecipe, Color& pTop, Color& pBottom) {
+  const std::vector<std::string> a = Split(pRecipe, ':');
+  if (a.empty() || a[0] != "gradient") return false;
+  pTop = Color::White();
+  pBottom = Color::Black();
+  return (a.size() < 2 || ParseColor(a[1], pTop)) && (a.size() < 3 || ParseColor(a[2], pBottom));
+}
+
 bool TextureGen::Make(const std::string& pRecipe, Image& pOut) {
   const std::vector<std::string> a = Split(pRecipe, ':');
   if (a.empty()) return false;
@@ -411,7 +419,8 @@ bool TextureGen::Make(const std::string& pRecipe, Image& pOut) {
       return true;
     }
     if (aKind == "gradient") {
-      const Color aTop = aColor(1, Color::White()), aBottom = aColor(2, Color::Black());
+      Color aTop, aBottom;
+      if (!Ramp(pRecipe, aTop, aBottom)) return false;
       const int n = 256;
       Allocate(pOut, 4, n);
       for (int y = 0; y < n; ++y)

@@ -18,6 +18,9 @@ class TextureGen {
   /// Makes the picture a generator name describes (the part of a texture name before and after
   /// the first ':'); false when the name is unknown or malformed.
   static bool Make(const std::string& pRecipe, Image& pOut);
+  /// A vertical ramp between two colours ("gradient:#top:#bottom"): true with its colours; false
+  /// for any other name.
+  static bool Ramp(const std::string& pRecipe, Color& pTop, Color& pBottom);
   /// The icon names "icon:NAME" accepts.
   static const std::vector<std::string>& IconNames();
   /// "#RRGGBB" or "#RRGGBBAA"; false when malformed.

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/render/TextureGen.h"
+
 namespace vx::test {
 namespace {
 
@@ -91,6 +93,49 @@ TEST(Draw2D, AWholeSquareCircleIconIsDrawnAsARoundQuad) {
       EXPECT_FLOAT_EQ(v.hw, c.mRect.w * 0.5f) << c.mWhat;
     }
   }
+}
+
+// A generated ramp drawn whole is a plain quad whose lower and upper corners carry the ramp's
+// colours at the picture's rows there, times the image's colour; a radial part keeps the picture.
+TEST(Draw2D, AWholeRampIsDrawnWithItsColoursOnTheCorners) {
+  const TexturePtr aRamp = Texture::Get("gradient:#FF0000:#0000FF");
+  struct Case {
+    const char* mWhat;
+    Rect mUv;
+    float mRadialFill;
+    uint32_t mLower, mUpper;  // packed as the list packs them; 0: drawn from the picture
+  };
+  const Color aHalfRed{1, 0, 0, 0.5f}, aHalfBlue{0, 0, 1, 0.5f}, aHalfPurple{0.5f, 0, 0.5f, 0.5f};
+  const Case kCases[] = {
+      {"the whole ramp", {0, 0, 1, 1}, 1, Draw2D::Pack(aHalfBlue), Draw2D::Pack(aHalfRed)},
+      {"its upper half", {0, 0, 1, 0.5f}, 1, Draw2D::Pack(aHalfPurple), Draw2D::Pack(aHalfRed)},
+      {"part of a radial fill", {0, 0, 1, 1}, 0.5f, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    Draw2D d;
+    d.Begin(200, 200);
+    d.DrawImage({10, 10, 100, 40}, aRamp, {1, 1, 1, 0.5f}, c.mUv, 8, c.mRadialFill);
+    ASSERT_EQ(d.Vertices().size(), 4u) << c.mWhat;
+    const std::vector<Draw2D::Vertex>& v = d.Vertices();  // lower-left, lower-right, upper-right, upper-left
+    if (c.mLower == 0) {
+      EXPECT_EQ(d.Batches()[0].mTexture, aRamp.get()) << c.mWhat;
+      EXPECT_EQ(v[0].mColor, v[3].mColor) << c.mWhat;
+      continue;
+    }
+    EXPECT_EQ(d.Batches()[0].mTexture, Texture::White().get()) << c.mWhat;
+    EXPECT_FLOAT_EQ(v[0].mRadius, 8) << c.mWhat;
+    EXPECT_EQ(v[0].mColor, c.mLower) << c.mWhat;
+    EXPECT_EQ(v[1].mColor, c.mLower) << c.mWhat;
+    EXPECT_EQ(v[2].mColor, c.mUpper) << c.mWhat;
+    EXPECT_EQ(v[3].mColor, c.mUpper) << c.mWhat;
+  }
+  // The picture itself still runs from the top colour to the bottom one.
+  TextureGen::Image aImage;
+  ASSERT_TRUE(TextureGen::Make("gradient:#FF0000:#0000FF", aImage));
+  const std::size_t aLast = (static_cast<std::size_t>(aImage.mHeight) - 1) * aImage.mWidth * 4;
+  EXPECT_EQ(std::vector<uint8_t>(aImage.mPixels.begin(), aImage.mPixels.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(aImage.mPixels.begin() + aLast, aImage.mPixels.begin() + aLast + 4),
+            (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 
 // A quad joins the last batch of its kind across the batches painted since, unless one of their
