@@ -161,7 +161,7 @@ void Draw2D::DrawImage(const Rect& pRect, const TexturePtr& pTexture, Color pCol
   // The generated circle icon is a white disc 0.85 of its square. Whole and square, it is drawn as
   // a quad round to its middle instead: a software driver then reads no picture for its pixels,
   // the dearest part of them, and the edge stays one pixel wide at any size.
-  if (pTexture && pTexture->Name() == "icon:circle" && pRadialFill >= 1 && pUv == Rect{0, 0, 1, 1} && pCornerRadius <= 0 &&
+  if (pTexture && pTexture->IsCircleIcon() && pRadialFill >= 1 && pUv == Rect{0, 0, 1, 1} && pCornerRadius <= 0 &&
       std::fabs(pRect.w - pRect.h) < 0.5f) {
     const float aSide = 0.85f * pRect.w, aInset = 0.5f * (pRect.w - aSide);
     FillRect({pRect.x + aInset, pRect.y + aInset, aSide, aSide}, pColor, 0.5f * aSide);

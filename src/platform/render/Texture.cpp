@@ -50,6 +50,7 @@ std::shared_ptr<Texture> Texture::Get(const std::string& pName) {
   auto aTexture = std::make_shared<Texture>(pName, Format::Rgba8);
   aTexture->mKeepPixels = false;  // a file or a generator makes them again
   aTexture->mRamp = TextureGen::Ramp(pName, aTexture->mRampTop, aTexture->mRampBottom);
+  aTexture->mCircleIcon = pName == "icon:circle";
   aNamed.emplace(pName, aTexture);
   return aTexture;
 }
@@ -119,6 +120,7 @@ int Texture::Height() {
 std::vector<uint8_t>& Texture::Pixels() {
   EnsurePixels();
   mKeepPixels = true;
+  mRamp = mCircleIcon = false;
   return mPixels;
 }
 
@@ -129,6 +131,7 @@ void Texture::SetPixels(int pWidth, int pHeight, std::vector<uint8_t> pPixels) {
   mHavePixels = true;
   mSized = true;
   mKeepPixels = true;  // nothing could make these again
+  mRamp = mCircleIcon = false;
   mDirtyBegin = 0;
   mDirtyEnd = pHeight;
 }

@@ -49,12 +49,15 @@ class Texture {
   void SetPixels(int pWidth, int pHeight, std::vector<uint8_t> pPixels);
   /// Says that rows [pRowBegin, pRowEnd) of Pixels() changed and must be uploaded again.
   void MarkDirty(int pRowBegin, int pRowEnd);
-  /// A generated vertical ramp ("gradient:#top:#bottom"): true with its top and bottom colours.
+  /// Pictures the overlay draws without reading them, while their pixels are still the
+  /// generator's: a vertical ramp ("gradient:#top:#bottom"; true with its top and bottom colours)
+  /// and the circle icon ("icon:circle", a white disc 0.85 of its square).
   bool RampColors(Color& pTop, Color& pBottom) const {
     pTop = mRampTop;
     pBottom = mRampBottom;
     return mRamp;
   }
+  bool IsCircleIcon() const { return mCircleIcon; }
   bool Repeat() const { return mRepeat; }
   void SetRepeat(bool pRepeat) { mRepeat = pRepeat; }
 
@@ -76,7 +79,7 @@ class Texture {
   bool mKeepPixels = true;    // false: the pixels can be made again, so they go after an upload
   bool mMipmaps = true;
   bool mRepeat = true;
-  bool mRamp = false;
+  bool mRamp = false, mCircleIcon = false;  // cleared once the pixels may have been changed
   Color mRampTop, mRampBottom;
   unsigned mGlId = 0;
   int mGlWidth = 0, mGlHeight = 0;

@@ -67,6 +67,8 @@ TEST(Draw2D, AWholeSquareCircleIconIsDrawnAsARoundQuad) {
       {"part of the picture", aCircle, {20, 10, 50, 100}, {0, 0, 0.5f, 1}, 0, 1, false},
       {"with round corners of its own", aCircle, {20, 10, 100, 100}, {0, 0, 1, 1}, 10, 1, false},
       {"another icon", Texture::Get("icon:ring"), {20, 10, 100, 100}, {0, 0, 1, 1}, 0, 1, false},
+      {"a picture named so but made of other pixels", Texture::FromPixels("icon:circle", 1, 1, Texture::Format::Rgba8,
+                                                                          {255, 0, 0, 255}), {20, 10, 100, 100}, {0, 0, 1, 1}, 0, 1, false},
   };
   for (const Case& c : kCases) {
     Draw2D d;
