@@ -30,6 +30,9 @@ CASES = [
     ("the checker's crash without a pass (a timeout)", {"A.B": "[ RUN      ] A.B\n" + CRASH}, {}, 1),
     ("a failed test missing from the log", {"A.B": None}, {"C.D": PASSED}, 1),
     ("nothing recorded as failed", {}, {"C.D": PASSED}, 1),
+    # A whole suite's record runs to megabytes; reading it must take one pass, not one per test.
+    ("a crash after a whole suite", {"Z.Last": PASSED + CRASH},
+     {f"S.T{i}": PASSED + "log line\n" * 300 for i in range(700)}, 0),
 ]
 
 
