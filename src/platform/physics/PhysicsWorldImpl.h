@@ -236,11 +236,20 @@ struct PhysicsWorld::Impl {
   struct Placed {
     uint32_t mLayers;
     bool mStandalone;
-    bool mInLookup;
     ColliderState* mState;
   };
   std::vector<Placed> mPlaced;
   bool mPlacedStale = true;
+  /// The placed colliders on the layers a sync was asked for (all of them for a step, a query's
+  /// few), picked out of mPlaced once and kept until it is made again: a sync then visits only
+  /// those, several times a frame.
+  struct LayerView {
+    uint32_t mLayers;
+    std::vector<ColliderState*> mPlacedOn;    // every placed collider on those layers
+    std::vector<ColliderState*> mStandalone;  // those of them without a body
+  };
+  std::vector<LayerView> mViews;
+  const LayerView& ViewOf(uint32_t pLayers);
   /// SceneObject::LayerChangeCount() when every collider's settings were last compared.
   uint64_t mLayerChangesSeen = ~0ull;
   std::vector<std::unique_ptr<BodyState>> mBodies;         // by serial

@@ -430,9 +430,9 @@ void PhysicsWorld::Impl::Sync(uint32_t pLayers, bool pLookup) {
     }
   } else {
     ListPlaced();
-    for (const Placed& p : mPlaced)
-      if ((p.mLayers & pLayers) && p.mState->mPlaced && ReadSettingsChanged(*p.mState)) {
-        Unplace(*p.mState);
+    for (ColliderState* c : ViewOf(pLayers).mPlacedOn)
+      if (c->mPlaced && ReadSettingsChanged(*c)) {
+        Unplace(*c);
         mStructureDirty = true;
       }
   }
@@ -455,9 +455,8 @@ void PhysicsWorld::Impl::Sync(uint32_t pLayers, bool pLookup) {
       SyncBody(*b);
     }
   }
-  for (const Placed& p : mPlaced)
-    if (p.mStandalone && (p.mLayers & pLayers) && (pLookup || !p.mInLookup) && p.mState->mPlaced && !p.mState->mOwner)
-      SyncStandalone(*p.mState);
+  for (ColliderState* c : ViewOf(pLayers).mStandalone)
+    if ((pLookup || !c->mInLookup) && c->mPlaced && !c->mOwner) SyncStandalone(*c);
 }
 
 void PhysicsWorld::Impl::FollowLayerTable() {
@@ -483,12 +482,25 @@ void PhysicsWorld::Impl::ListPlaced() {
   if (!mPlacedStale) return;
   mPlacedStale = false;
   mPlaced.clear();
+  mViews.clear();
   for (auto& b : mBodies) b->mLayers = 0;
   for (auto& c : mColliders) {
     if (!c->mPlaced) continue;
-    mPlaced.push_back({LayerMask(c->mLayer), c->mOwner == nullptr, c->mInLookup, c.get()});
+    mPlaced.push_back({LayerMask(c->mLayer), c->mOwner == nullptr, c.get()});
     if (c->mOwner) c->mOwner->mLayers |= LayerMask(c->mLayer);
   }
+}
+
+const PhysicsWorld::Impl::LayerView& PhysicsWorld::Impl::ViewOf(uint32_t pLayers) {
+  for (const LayerView& v : mViews)
+    if (v.mLayers == pLayers) return v;
+  LayerView& v = mViews.emplace_back(LayerView{pLayers, {}, {}});
+  for (const Placed& p : mPlaced) {
+    if (!(p.mLayers & pLayers)) continue;
+    v.mPlacedOn.push_back(p.mState);
+    if (p.mStandalone) v.mStandalone.push_back(p.mState);
+  }
+  return v;
 }
 
 void PhysicsWorld::Impl::SyncForQuery(uint32_t pLayers) {
