@@ -603,6 +603,15 @@ TEST_F(PhysicsWorld, AQueryOnSomeLayersLeavesNoOtherLayerBehind) {
   aA.GetComponent<BoxCollider>()->SetTrigger(true);
   ASSERT_TRUE(Physics::Raycast({0, 0, 3}, {1, 0, 0}, aHit, 10, Physics::LayerMask(3), false));
   EXPECT_EQ(aHit.GetObject()->Name(), "B");
+
+  // A collider made after those queries is met by the next one on its layer, and goes with its object.
+  SceneObject& aC = Box("C", {1, 0, 0}, {1, 1, 1}, false, 2);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aHit, 10, Physics::LayerMask(2)));
+  EXPECT_EQ(aHit.GetObject()->Name(), "C");
+  EXPECT_NEAR(aHit.mDistance, 0.5f, 1e-3f);
+  Scene::Destroy(aC);
+  GetScene().FlushDestroyed();
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, aHit, 10, Physics::LayerMask(2)));
 }
 
 TEST_F(PhysicsWorld, SceneGravityApplies) {
