@@ -410,12 +410,11 @@ bool TextureGen::Make(const std::string& pRecipe, Image& pOut) {
       const Color c0 = aColor(1, Color{0.9f, 0.9f, 0.9f, 1}), c1 = aColor(2, Color{0.75f, 0.75f, 0.75f, 1});
       const int aCount = aInt(3, 8), n = 256;
       const bool aVertical = a.size() > 4 && a[4] == "v";
-      Allocate(pOut, n, n);
-      for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-          const int aAlong = aVertical ? x : y;
-          Put(pOut, x, y, ((aAlong * aCount / n) % 2) ? Mix(c1, c1, 0) : Mix(c0, c0, 0));
-        }
+      // Stripes change along one side only: a single row (or column) repeats as the whole square
+      // would, at a 256th of its memory.
+      Allocate(pOut, aVertical ? n : 1, aVertical ? 1 : n);
+      for (int i = 0; i < n; ++i)
+        Put(pOut, aVertical ? i : 0, aVertical ? 0 : i, ((i * aCount / n) % 2) ? Mix(c1, c1, 0) : Mix(c0, c0, 0));
       return true;
     }
     if (aKind == "gradient") {

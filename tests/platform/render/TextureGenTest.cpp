@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace vx {
@@ -56,6 +58,37 @@ TEST(TextureGen, FloorPatternsRepeatSeamlesslyAndShowTheirJoints) {
     EXPECT_GT(aJoints, w * h / 50) << "joints are drawn";
     EXPECT_LT(aJoints, w * h / 4) << "but the cells fill most of the picture";
     EXPECT_GT(aColours.size(), 4u) << "cells differ in shade";
+  }
+}
+
+TEST(TextureGen, StripesAreOneTexelAcrossWithTheirCountOfEvenBands) {
+  struct Case {
+    const char* mRecipe;
+    bool mVertical;  // the colour changes along x
+    int mCount;
+  };
+  const Case kCases[] = {{"stripes:#2F6FE8:#2A62CF:2:v", true, 2}, {"stripes:#4F9440:#488A3A:12:v", true, 12},
+                         {"stripes:#FF8A3D:#F26A1F:10", false, 10}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mRecipe);
+    TextureGen::Image aImage;
+    ASSERT_TRUE(TextureGen::Make(c.mRecipe, aImage));
+    EXPECT_EQ(c.mVertical ? aImage.mHeight : aImage.mWidth, 1);
+    const int n = c.mVertical ? aImage.mWidth : aImage.mHeight;
+    ASSERT_EQ(n, 256);
+    // Bands: runs of one colour, alternating between the two, the first in the first colour.
+    std::vector<int> aRuns;
+    uint32_t aLast = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint32_t p = c.mVertical ? Pixel(aImage, i, 0) : Pixel(aImage, 0, i);
+      if (i == 0 || p != aLast) aRuns.push_back(0);
+      ++aRuns.back();
+      aLast = p;
+    }
+    ASSERT_EQ(static_cast<int>(aRuns.size()), c.mCount);
+    EXPECT_EQ(Pixel(aImage, 0, 0) >> 8, std::stoul(std::string(c.mRecipe).substr(9, 6), nullptr, 16));
+    const auto [aMin, aMax] = std::minmax_element(aRuns.begin(), aRuns.end());
+    EXPECT_LE(*aMax - *aMin, 1);
   }
 }
 
