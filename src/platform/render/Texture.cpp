@@ -218,7 +218,7 @@ void Texture::Bind(int pUnit) {
                       mPixels.data() + aStride * aBegin);
     }
     mDirtyBegin = mDirtyEnd = 0;
-    const bool aMips = mMipmaps && mWidth > 1 && mHeight > 1;
+    const bool aMips = mMipmaps && (mWidth > 1 || mHeight > 1);  // a single row has levels too
     if (aMips) UploadMips(aInternal, aFormat);
     // One mip level at a time: half the texel reads of blending two, and the same look on a court.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, aMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);

@@ -47,6 +47,13 @@ TEST_F(TextureRendered, MipLevelsAreTheMeansOfTheLevelAbove) {
   GLint aMin = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &aMin);
   EXPECT_EQ(aMin, GL_LINEAR_MIPMAP_NEAREST);
+  // One row (a picture of stripes): its levels halve along the row, down to one texel.
+  auto aRow = Texture::FromPixels("row", 4, 1, Texture::Format::R8, {0, 100, 200, 40});
+  aRow->Bind(0);
+  EXPECT_EQ(Level(1, 1, 2, 1), (std::vector<uint8_t>{50, 120}));
+  EXPECT_EQ(Level(2, 1, 1, 1), (std::vector<uint8_t>{85}));  // (50 + 120 + 50 + 120) / 4, rounded
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &aMin);
+  EXPECT_EQ(aMin, GL_LINEAR_MIPMAP_NEAREST);
 
   auto aFlat = Texture::FromPixels("flat", 2, 2, Texture::Format::R8, {1, 2, 3, 4}, false);
   aFlat->Bind(0);
