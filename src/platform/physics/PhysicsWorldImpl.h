@@ -230,9 +230,8 @@ struct PhysicsWorld::Impl {
   /// A lookup object has moved since the lookup world's tree was last brought up to date.
   bool mLookupBoundsStale = false;
   std::vector<std::unique_ptr<ColliderState>> mColliders;  // by serial
-  /// The placed colliders, by serial, with their layers' bits: a sync of a few layers (most
-  /// queries') looks through this instead of every collider's record. Made again after any
-  /// placement changed.
+  /// The placed colliders, by serial, with their layers' bits: what the layer views below are
+  /// picked from, instead of every collider's record. Made again after any placement changed.
   struct Placed {
     uint32_t mLayers;
     bool mStandalone;
