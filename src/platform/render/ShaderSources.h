@@ -34,17 +34,16 @@ uniform int uLit;
 uniform int uWorldUv;
 uniform float uFogDensity;
 out vec2 vUv;
-out vec4 vTint;
-out vec3 vLight;
-out vec3 vAdd;
-out float vFog;
+out vec4 vShade;
+out vec4 vAddFog;
 void main() {
   mat4 aModel = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 aWorld = aModel * vec4(aPosition, 1.0);
   vec2 aUvIn = uWorldUv == 1 ? vec2(aWorld.x, -aWorld.z) : vec2(aUv.x, 1.0 - aUv.y);
   vUv = aUvIn * uUvTransform.xy + uUvTransform.zw;
-  vTint = aTint;
   vec3 aToEye = normalize(uCameraPosition - aWorld.xyz);
+  vec3 aLight = vec3(1.0);
+  vec3 aAdd = uEmission;
   if (uLit == 1) {
     // For rotation times scale, the inverse transpose is the matrix itself over the squared scales.
     mat3 m = mat3(aModel);
@@ -56,14 +55,15 @@ void main() {
     vec3 aHalf = normalize(uToLight + aToEye);
     float aSpecular = pow(max(dot(n, aHalf), 0.0), mix(8.0, 90.0, uGloss)) * uGloss;
     float aSky = 0.5 + 0.5 * n.y;
-    vLight = uAmbient * mix(0.72, 1.12, aSky) + uLightColor * aDiffuse;
+    aLight = uAmbient * mix(0.72, 1.12, aSky) + uLightColor * aDiffuse;
     float aRim = pow(1.0 - max(dot(n, aToEye), 0.0), 3.0) * uRim;
-    vAdd = uLightColor * aSpecular + vec3(aRim) + uEmission;
-  } else {
-    vLight = vec3(1.0);
-    vAdd = uEmission;
+    aAdd += uLightColor * aSpecular + vec3(aRim);
   }
-  vFog = uFogDensity > 0.0 ? 1.0 - exp(-uFogDensity * length(uCameraPosition - aWorld.xyz)) : 0.0;
+  // The tint is the same over a whole triangle, so its product with the light interpolates as the
+  // two would apart; packed so, a triangle carries three values to interpolate instead of five.
+  vShade = vec4(aTint.rgb * aLight, aTint.a);
+  float aFog = uFogDensity > 0.0 ? 1.0 - exp(-uFogDensity * length(uCameraPosition - aWorld.xyz)) : 0.0;
+  vAddFog = vec4(aAdd, aFog);
   gl_Position = uViewProjection * aWorld;
 }
 )";
@@ -72,19 +72,16 @@ inline constexpr const char* kMeshFragment = R"(
 uniform sampler2D uTexture;
 uniform vec3 uFogColor;
 in vec2 vUv;
-in vec4 vTint;
-in vec3 vLight;
-in vec3 vAdd;
-in float vFog;
+in vec4 vShade;
+in vec4 vAddFog;
 out vec4 oColor;
 void main() {
 #ifdef TEXTURED
-  vec4 aBase = texture(uTexture, vUv) * vTint;
+  vec4 aBase = texture(uTexture, vUv) * vShade;
 #else
-  vec4 aBase = vTint;
+  vec4 aBase = vShade;
 #endif
-  vec3 aColor = aBase.rgb * vLight + vAdd;
-  oColor = vec4(mix(aColor, uFogColor, vFog), aBase.a);
+  oColor = vec4(mix(aBase.rgb + vAddFog.rgb, uFogColor, vAddFog.a), aBase.a);
 }
 )";
 
