@@ -1,4 +1,5 @@
-// Engine runtime: one frame over 2,000 objects with 4,000 components, and one routine resume.
+// Engine runtime: one frame over 2,000 objects with 4,000 components, the unload of such a scene,
+// and one routine resume.
 #include <benchmark/benchmark.h>
 
 #include "platform/runtime/Engine.h"
@@ -38,6 +39,27 @@ void BM_FrameOf4000Components(benchmark::State& state) {
   SceneManager::Instance().UnloadAll();
 }
 BENCHMARK(BM_FrameOf4000Components);
+
+// The unload of a whole scene: every component disabled, destroyed and forgotten, children first.
+void BM_UnloadOf4000Components(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto aScene = std::make_unique<Scene>("bench");
+    for (int i = 0; i < 200; ++i) {
+      SceneObject& aParent = aScene->CreateObject("Parent" + std::to_string(i));
+      for (int k = 0; k < 10; ++k) {
+        SceneObject& o = aScene->CreateObject("Object" + std::to_string(k), &aParent);
+        o.AddComponent<Spinner>();
+        o.AddComponent<Idle>();
+      }
+    }
+    SceneManager::Instance().Activate(std::move(aScene));
+    Engine::Instance().RunFrame(1.0f / 60.0f);
+    state.ResumeTiming();
+    SceneManager::Instance().UnloadAll();
+  }
+}
+BENCHMARK(BM_UnloadOf4000Components)->Unit(benchmark::kMillisecond);
 
 void BM_RoutineResume(benchmark::State& state) {
   auto aScene = std::make_unique<Scene>("bench");

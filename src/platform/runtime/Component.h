@@ -99,6 +99,10 @@ class Component {
   bool mQueuedToStart = false;
   /// Rises with the component's place in its scene's creation order.
   uint64_t mOrder = 0;
+  /// Its indices in its scene's list of components and list of those with an Update: a component
+  /// leaves them in constant time (the scene renumbers when it closes the gaps).
+  std::size_t mListSlot = 0;
+  std::size_t mUpdateSlot = 0;
 };
 
 }  // namespace vx

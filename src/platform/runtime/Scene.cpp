@@ -32,6 +32,10 @@ Scene::~Scene() {
   // Disable everything first, then OnDestroy, then free: handlers may still look at each other.
   for (auto& r : mRoots) r->MarkDestroyPending();
   for (std::size_t i = 0; i < mRoots.size(); ++i) mRoots[i]->RefreshActive(true);
+  // Nothing here starts any more: the queue goes at once, not entry by entry as each one's
+  // component goes (a scene unloaded before its first frame has every component queued).
+  for (const Queued& q : mStartQueue) q.mComponent->mQueuedToStart = false;
+  mStartQueue.clear();
   for (auto& r : mRoots) TearDown(*r);
   mRoots.clear();
   mExtensionOrder.clear();
@@ -84,8 +88,33 @@ SceneObject* Scene::FindWithTag(std::string_view pTag) const {
 
 void Scene::Register(Component& pComponent) {
   pComponent.mOrder = sNextOrder++;
+  pComponent.mListSlot = mComponents.size();
   mComponents.push_back(&pComponent);
-  if (pComponent.mHasOwnUpdate) mUpdaters.push_back(&pComponent);
+  if (pComponent.mHasOwnUpdate) {
+    pComponent.mUpdateSlot = mUpdaters.size();
+    mUpdaters.push_back(&pComponent);
+  }
+}
+
+void Scene::Unlist(Component& pComponent) {
+  assert(mComponents.at(pComponent.mListSlot) == &pComponent && "a component's slot follows its list");
+  mComponents[pComponent.mListSlot] = nullptr;
+  if (pComponent.mHasOwnUpdate) {
+    assert(mUpdaters.at(pComponent.mUpdateSlot) == &pComponent && "a component's slot follows its list");
+    mUpdaters[pComponent.mUpdateSlot] = nullptr;
+  }
+  if (pComponent.mQueuedToStart) {
+    pComponent.mQueuedToStart = false;
+    std::erase_if(mStartQueue, [&](const Queued& q) { return q.mComponent == &pComponent; });
+    std::make_heap(mStartQueue.begin(), mStartQueue.end(), kLater);
+  }
+}
+
+void Scene::CloseGaps() {
+  std::erase(mComponents, nullptr);
+  std::erase(mUpdaters, nullptr);
+  for (std::size_t i = 0; i < mComponents.size(); ++i) mComponents[i]->mListSlot = i;
+  for (std::size_t i = 0; i < mUpdaters.size(); ++i) mUpdaters[i]->mUpdateSlot = i;
 }
 
 void Scene::QueueStart(Component& pComponent) {
@@ -93,18 +122,6 @@ void Scene::QueueStart(Component& pComponent) {
   pComponent.mQueuedToStart = true;
   mStartQueue.push_back({pComponent.mOrder, &pComponent});
   std::push_heap(mStartQueue.begin(), mStartQueue.end(), kLater);
-}
-
-void Scene::Forget(Component& pComponent) {
-  if (pComponent.mHasOwnUpdate) {
-    auto it = std::find(mUpdaters.begin(), mUpdaters.end(), &pComponent);
-    if (it != mUpdaters.end()) *it = nullptr;
-  }
-  if (pComponent.mQueuedToStart) {
-    pComponent.mQueuedToStart = false;
-    std::erase_if(mStartQueue, [&](const Queued& q) { return q.mComponent == &pComponent; });
-    std::make_heap(mStartQueue.begin(), mStartQueue.end(), kLater);
-  }
 }
 
 void Scene::CompleteBuild() {
@@ -203,11 +220,7 @@ void Scene::TearDown(SceneObject& pObject) {
   }
   for (auto& child : pObject.mChildren) TearDown(*child);
   for (SceneExtension* e : mExtensionOrder) e->OnObjectDestroyed(pObject);
-  for (auto& c : pObject.mComponents) {
-    auto it = std::find(mComponents.begin(), mComponents.end(), c.get());
-    if (it != mComponents.end()) *it = nullptr;
-    Forget(*c);
-  }
+  for (auto& c : pObject.mComponents) Unlist(*c);
   mComponentsDirty = true;
 }
 
@@ -220,9 +233,7 @@ void Scene::FlushDestroyed() {
       RoutineScheduler::StopAll(c->mId);
       c->SetRunning(false);
       if (c->mAwoken) c->OnDestroy();
-      auto it = std::find(mComponents.begin(), mComponents.end(), c);
-      if (it != mComponents.end()) *it = nullptr;
-      Forget(*c);
+      Unlist(*c);
       auto& aOwned = c->mObject->mComponents;
       std::erase_if(aOwned, [c](const auto& p) { return p.get() == c; });
     }
@@ -243,8 +254,7 @@ void Scene::FlushDestroyed() {
     mComponentsDirty = true;
   }
   if (mComponentsDirty) {
-    std::erase(mComponents, nullptr);
-    std::erase(mUpdaters, nullptr);
+    CloseGaps();
     mComponentsDirty = false;
   }
 }
@@ -268,10 +278,8 @@ void Scene::HandOverSurvivors(Scene& pNext) {
     auto aMove = [&](auto&& aSelf, SceneObject& o) -> void {
       o.mScene = &pNext;
       for (auto& c : o.mComponents) {
-        auto it = std::find(mComponents.begin(), mComponents.end(), c.get());
-        if (it != mComponents.end()) *it = nullptr;
         const bool aQueued = c->mQueuedToStart;
-        Forget(*c);
+        Unlist(*c);
         pNext.Register(*c);  // after the next scene's own components
         if (aQueued) pNext.QueueStart(*c);
       }
@@ -280,8 +288,7 @@ void Scene::HandOverSurvivors(Scene& pNext) {
     aMove(aMove, *r);
     pNext.mRoots.push_back(std::move(r));
   }
-  std::erase(mComponents, nullptr);
-  std::erase(mUpdaters, nullptr);
+  CloseGaps();
 }
 
 std::size_t Scene::ComponentCount() const {

@@ -116,8 +116,11 @@ class Scene {
   friend class Component;
   void Register(Component& pComponent);
   void QueueStart(Component& pComponent);
-  /// Takes a component about to be freed out of the update list and the start queue.
-  void Forget(Component& pComponent);
+  /// Takes a component about to be freed or moved out of the component and update lists (its
+  /// places become gaps, in constant time) and out of the start queue.
+  void Unlist(Component& pComponent);
+  /// Closes the lists' gaps and renumbers the components' slots.
+  void CloseGaps();
   void AwakeAndEnable(const std::vector<Component*>& pComponents);
   void AdoptRoot(std::unique_ptr<SceneObject> pObject);
   std::unique_ptr<SceneObject> DetachRoot(SceneObject& pObject);

@@ -280,6 +280,39 @@ TEST_F(ComponentTest, SurvivorsPassAfterTheNewSceneAndStartThereIfTheyHadNot) {
   EXPECT_EQ(Joined(aLog), "n.S late.S n.U k.U late.U n.U k.U late.U");
 }
 
+// Destroys spread over frames and a scene change (so the scene's lists close their gaps in between)
+// take out exactly the components destroyed: the rest keep updating in creation order.
+TEST_F(ComponentTest, DestroysOverSeveralFramesAndASceneChangeTakeOutOnlyTheirOwn) {
+  std::vector<std::string> aLog;
+  std::vector<SceneObject*> o;
+  std::vector<Actor*> v;
+  for (const char* aName : {"a", "b", "c", "d", "e", "f"}) {
+    o.push_back(&GetScene().CreateObject(aName));
+    v.push_back(&o.back()->AddComponent<Actor>(aName, &aLog));
+  }
+  o[4]->DontDestroyOnLoad();
+  o[5]->DontDestroyOnLoad();
+  Frames(1);
+  aLog.clear();
+  auto aFrame = [&] {
+    Frames(1);
+    aLog.push_back("|");
+  };
+  Scene::Destroy(*v[1]);
+  Scene::Destroy(*o[2]);
+  aFrame();  // b and c go at its end
+  Scene::Destroy(*v[3]);
+  aFrame();
+  auto aNext = std::make_unique<Scene>("next", 1);
+  aNext->CreateObject("N").AddComponent<Actor>("n", &aLog);
+  SceneManager::Instance().Activate(std::move(aNext));  // a goes; e and f move
+  aFrame();
+  Scene::Destroy(*o[4]);
+  aFrame();
+  aFrame();
+  EXPECT_EQ(Joined(aLog), "a.U d.U e.U f.U|a.U e.U f.U|n.S n.U e.U f.U|n.U f.U|n.U f.U|");
+}
+
 // A small family of classes: lookups by class give what a dynamic cast gives, for the class itself,
 // its bases, a sibling and an interface, whichever was asked first.
 struct Shape : Component {};
