@@ -111,10 +111,15 @@ void Scene::Unlist(Component& pComponent) {
 }
 
 void Scene::CloseGaps() {
-  std::erase(mComponents, nullptr);
-  std::erase(mUpdaters, nullptr);
-  for (std::size_t i = 0; i < mComponents.size(); ++i) mComponents[i]->mListSlot = i;
-  for (std::size_t i = 0; i < mUpdaters.size(); ++i) mUpdaters[i]->mUpdateSlot = i;
+  // Only what comes after the first gap moves (what goes is mostly recent: balls, effects).
+  auto aClose = [](std::vector<Component*>& pList, std::size_t Component::*pSlot) {
+    const auto aFirstGap = std::find(pList.begin(), pList.end(), nullptr);
+    std::size_t i = static_cast<std::size_t>(aFirstGap - pList.begin());
+    pList.erase(std::remove(aFirstGap, pList.end(), nullptr), pList.end());
+    for (; i < pList.size(); ++i) pList[i]->*pSlot = i;
+  };
+  aClose(mComponents, &Component::mListSlot);
+  aClose(mUpdaters, &Component::mUpdateSlot);
 }
 
 void Scene::QueueStart(Component& pComponent) {
