@@ -1,12 +1,13 @@
-// The floor patterns made in code: tiles and hexagons repeat without a seam and show their joints.
+// The pictures made in code: tiles and hexagons repeat without a seam and show their joints; stripes
+// are one texel across.
 #include "platform/render/TextureGen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace vx {
 namespace {
