@@ -2,7 +2,7 @@
 // the autopilot playing the human player and the bots the rest (`--players N` a side and `--balls M`
 // change the numbers). It times 1/60 s frames of the match and, after it on the same world, the
 // physics step alone; the ratio is the median frame over the median step (the limit: a frame costs
-// at most twice its physics).
+// at most twice its physics). The match's own steps are printed beside it.
 #include <fmt/core.h>
 
 #include <chrono>
@@ -147,15 +147,17 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
     for (int i = 0; i < kWarmUpFrames; ++i) aEngine.RunFrame(kFrame);
 
     const int aFrames = pOptions.mIterations > 0 ? pOptions.mIterations : 3600;
-    std::vector<double> aFrameUs, aStepUs;
+    std::vector<double> aFrameUs, aStepUs, aOwnStepUs;
     aFrameUs.reserve(static_cast<std::size_t>(aFrames));
     aStepUs.reserve(static_cast<std::size_t>(aFrames));
+    aOwnStepUs.reserve(static_cast<std::size_t>(aFrames));
     int aStepsInFrames = 0;
     for (int i = 0; i < aFrames; ++i) {
       const auto aStart = Clock::now();
       aEngine.RunFrame(kFrame);
       aFrameUs.push_back(Micros(aStart));
       aStepsInFrames += aEngine.StepsLastFrame();
+      if (aEngine.StepsLastFrame() == 1) aOwnStepUs.push_back(aEngine.StepSecondsLastFrame() * 1e6);
     }
     // The match measured is over. Physics alone on the same world: everything but colliders,
     // bodies and forces is switched off, so the step's reports reach no game handler.
@@ -184,6 +186,10 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
     fmt::print("frame: median {:.2f} us, p99 {:.2f} us; physics step alone: median {:.2f} us, p99 {:.2f} us\n",
                aFrameMedian, BenchCommand::Percentile(aFrameUs, 0.99), aStepMedian,
                BenchCommand::Percentile(aStepUs, 0.99));
+    // The match's own steps move players and balls and deliver reports to the game; the step
+    // alone, after the match, steps a world that has come to rest.
+    fmt::print("the match's own physics step (frames with one): median {:.2f} us, {:.2f} of the frame's median\n",
+               BenchCommand::Median(aOwnStepUs), aFrameMedian > 0 ? BenchCommand::Median(aOwnStepUs) / aFrameMedian : 0);
     fmt::print("balls in flight at the end: {}\n", aLethal);
     pReport.mMedianUs = aFrameMedian;
     pReport.mP99Us = BenchCommand::Percentile(aFrameUs, 0.99);

@@ -1,6 +1,7 @@
 #include "platform/runtime/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/SceneManager.h"
@@ -26,8 +27,10 @@ void Engine::RunFrame(float pRealSeconds) {
   for (FrameSystem* s : mSystems) s->BeginFrame();
 
   mStepsLastFrame = 0;
+  mStepSecondsLastFrame = 0;
   mAccumulator += Time::DeltaTime();
   if (Scene* aScene = aScenes.ActiveScene()) {
+    const auto aStepsBegin = std::chrono::steady_clock::now();
     while (mAccumulator >= Time::kFixedDeltaTime - 1e-9) {
       if (mStepsLastFrame == kMaxStepsPerFrame) {
         mAccumulator = 0;  // too far behind: drop the debt instead of spiralling
@@ -37,6 +40,8 @@ void Engine::RunFrame(float pRealSeconds) {
       mAccumulator -= Time::kFixedDeltaTime;
       ++mStepsLastFrame;
     }
+    if (mStepsLastFrame > 0)
+      mStepSecondsLastFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - aStepsBegin).count();
     aScene->UpdateComponents();
   }
 
@@ -58,6 +63,7 @@ void Engine::Reset() {
   mQuit = false;
   mAccumulator = 0;
   mStepsLastFrame = 0;
+  mStepSecondsLastFrame = 0;
 }
 
 }  // namespace vx

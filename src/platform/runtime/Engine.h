@@ -42,6 +42,9 @@ class Engine {
   /// Drops the physics time owed, as when the app returns from the background.
   void ResetAccumulator() { mAccumulator = 0; }
   int StepsLastFrame() const { return mStepsLastFrame; }
+  /// Real seconds the last frame spent in its physics steps (0 in a frame without one): with the
+  /// frame's own length, it tells the physics apart from the rest of the game.
+  double StepSecondsLastFrame() const { return mStepSecondsLastFrame; }
 
   void RequestQuit() { mQuit = true; }
   bool QuitRequested() const { return mQuit; }
@@ -55,6 +58,7 @@ class Engine {
   bool mQuit = false;
   double mAccumulator = 0;
   int mStepsLastFrame = 0;
+  double mStepSecondsLastFrame = 0;
 };
 
 }  // namespace vx
