@@ -188,8 +188,9 @@ int RunMatchBench(const BenchOptions& pOptions, BenchReport& pReport) {
                BenchCommand::Percentile(aStepUs, 0.99));
     // The match's own steps move players and balls and deliver reports to the game; the step
     // alone, after the match, steps a world that has come to rest.
+    const double aOwnStepMedian = BenchCommand::Median(aOwnStepUs);
     fmt::print("the match's own physics step (frames with one): median {:.2f} us, {:.2f} of the frame's median\n",
-               BenchCommand::Median(aOwnStepUs), aFrameMedian > 0 ? BenchCommand::Median(aOwnStepUs) / aFrameMedian : 0);
+               aOwnStepMedian, aFrameMedian > 0 ? aOwnStepMedian / aFrameMedian : 0);
     fmt::print("balls in flight at the end: {}\n", aLethal);
     pReport.mMedianUs = aFrameMedian;
     pReport.mP99Us = BenchCommand::Percentile(aFrameUs, 0.99);
