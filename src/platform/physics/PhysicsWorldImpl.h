@@ -175,9 +175,14 @@ struct PhysicsWorld::Impl {
                const SceneObject* pIgnore);
   int RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<RaycastHit>& pHits, float pMaxDistance, uint32_t pMask,
                  bool pTriggers, const SceneObject* pIgnore);
-  /// Casts the ray at each collider of pMask's layers, one by one, when there are at most
-  /// kFewObjects of them and none is a part of a body; false (nothing cast) otherwise.
-  bool RayTestFew(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask, btCollisionWorld::RayResultCallback& pQuery);
+  /// The objects of the colliders placed on pMask's layers, in mFewTargets, when there are at most
+  /// kFewObjects of them and each is an object of its own (none a part of a body's shape); false
+  /// otherwise. A mask that picks out a few objects (the bots' sensors, the players' hit boxes) is
+  /// cheaper tested object by object than by walks of the trees, which pass every box on the way
+  /// whatever its layer; the same tests on the same objects find the same hits.
+  bool GatherFew(uint32_t pMask);
+  /// Casts the ray at each of mFewTargets, as the trees' walk would cast it at those it reaches.
+  void RayTestFew(const btVector3& pFrom, const btVector3& pTo, btCollisionWorld::RayResultCallback& pQuery);
   /// The ray from pFrom to pTo through both worlds' trees (the lookup world's when pMask sees it).
   void RayTestTrees(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask, btCollisionWorld::RayResultCallback& pQuery);
   static constexpr std::size_t kFewObjects = 16;
@@ -312,17 +317,18 @@ struct PhysicsWorld::Impl {
   std::vector<PendingExit> mPendingExits;
   std::vector<PendingExit> mDelivering;
   std::vector<ColliderState*> mOverlapScratch;
-  std::vector<btCollisionObject*> mFewScratch;
 
   // Continuous collision.
-  /// A world object that a body's sweep may meet (its proxy holds the broadphase leaf).
+  /// A world object that a sweep or an overlap test may meet (its proxy holds the broadphase leaf).
   struct SweepTarget {
     btCollisionObject* mObject;
     const btDbvtProxy* mProxy;
-    // Copies of its entry's owner and its proxy's layer filter (fixed while it is in the world).
+    // Copies of its entry's owner and its proxy's layer filter (fixed while it is in the world);
+    // a query's targets pass every filter (all bits), the query's own test picking them by layer.
     uint32_t mOwnerKey;
     int mGroup;
     int mMask;
+    btCollisionWorld* mHome;  // the world it is in
   };
   /// The world's solid and trigger objects, gathered again whenever objects have joined or left
   /// the world (told by the broadphase's last proxy id and the object count).
@@ -330,6 +336,8 @@ struct PhysicsWorld::Impl {
   std::vector<SweepTarget> mSweepTriggers;
   int mSweepTargetsId = -1;
   int mSweepTargetsCount = -1;
+  /// A query's few objects (GatherFew).
+  std::vector<SweepTarget> mFewTargets;
 
   // Internals (PhysicsWorldSync.cpp, PhysicsWorldSweeps.cpp, PhysicsWorldReports.cpp).
   void ResolveStructure();
@@ -372,6 +380,13 @@ struct PhysicsWorld::Impl {
   void ContactTestSolids(btCollisionObject& pObject, btCollisionWorld::ContactResultCallback& pCallback);
   void SweepTestSolids(const ColliderState& pShape, const btTransform& pFrom, const btTransform& pTo,
                        btCollisionWorld::ConvexResultCallback& pCallback);
+  /// The same two tests over a list of targets: what the worlds' contactTest and convexSweepTest
+  /// would test of them (pScaled describes pShape; the parts of pOwnerKey are left out).
+  static void ContactTestTargets(btCollisionObject& pObject, const std::vector<SweepTarget>& pTargets,
+                                 btCollisionWorld::ContactResultCallback& pCallback);
+  static void SweepTestTargets(const btConvexShape& pShape, const ScaledShape& pScaled, const btTransform& pFrom,
+                               const btTransform& pTo, uint32_t pOwnerKey, const std::vector<SweepTarget>& pTargets,
+                               btCollisionWorld::ConvexResultCallback& pCallback);
   /// Empties every manifold of a trigger pair, so that the step finds its points afresh.
   void ForgetTriggerPoints();
   void CollectPairs();

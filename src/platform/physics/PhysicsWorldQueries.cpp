@@ -243,7 +243,11 @@ int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<Ra
   SyncForQuery(pMask);
   const btVector3 aFrom = ToBt(pOrigin), aTo = ToBt(pOrigin + aDirection * aLength);
   RayQuery aQuery(aFrom, aTo, aLength, pMask, pTriggers, pIgnore, &pHits);
-  if (!RayTestFew(aFrom, aTo, pMask, aQuery)) RayTestTrees(aFrom, aTo, pMask, aQuery);
+  if (GatherFew(pMask)) {
+    RayTestFew(aFrom, aTo, aQuery);
+  } else {
+    RayTestTrees(aFrom, aTo, pMask, aQuery);
+  }
   // Bullet reports them in tree order. Fraction then serial is a total order: no stable sort needed.
   std::sort(pHits.begin(), pHits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     if (a.mFraction != b.mFraction) return a.mFraction < b.mFraction;
@@ -252,20 +256,21 @@ int PhysicsWorld::Impl::RaycastAll(Vec3 pOrigin, Vec3 pDirection, std::vector<Ra
   return static_cast<int>(pHits.size());
 }
 
-bool PhysicsWorld::Impl::RayTestFew(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask,
-                                    btCollisionWorld::RayResultCallback& pQuery) {
-  // The tree walk visits every box along the ray whatever its layer, and a court-long ray crosses
-  // most of the court's areas; a mask that picks out a few objects of their own (the bots' sensors)
-  // is cheaper tested one by one, with the same test and so the same hits.
-  mFewScratch.clear();
-  for (const auto& c : mColliders) {
-    if (!c->mPlaced || !(LayerMask(c->mLayer) & pMask)) continue;
-    if (!c->mObject || mFewScratch.size() == kFewObjects) return false;  // a part of a body, or too many
-    mFewScratch.push_back(c->mObject.get());
+bool PhysicsWorld::Impl::GatherFew(uint32_t pMask) {
+  mFewTargets.clear();
+  ListPlaced();  // a body rebuilt after the query's sync may have placed its triggers anew
+  for (ColliderState* c : ViewOf(pMask).mPlacedOn) {
+    if (!c->mObject || mFewTargets.size() == kFewObjects) return false;  // a part of a body, or too many
+    const auto* aProxy = static_cast<const btDbvtProxy*>(c->mObject->getBroadphaseHandle());
+    if (aProxy) mFewTargets.push_back({c->mObject.get(), aProxy, c->mOwnerKey, ~0, ~0, &HomeOf(*c)});
   }
-  for (btCollisionObject* o : mFewScratch) {
-    btBroadphaseProxy* p = o->getBroadphaseHandle();
-    if (!p || !pQuery.needsCollision(p)) continue;
+  return true;
+}
+
+void PhysicsWorld::Impl::RayTestFew(const btVector3& pFrom, const btVector3& pTo, btCollisionWorld::RayResultCallback& pQuery) {
+  for (const SweepTarget& t : mFewTargets) {
+    btCollisionObject* o = t.mObject;
+    if (!pQuery.needsCollision(o->getBroadphaseHandle())) continue;
     // The bounds the tree would hold, worked out from the pose (a lookup object's own wait for a
     // walk of its tree); only rays they let through can hit in the exact test below.
     btVector3 aMin, aMax, aNormal;
@@ -277,7 +282,6 @@ bool PhysicsWorld::Impl::RayTestFew(const btVector3& pFrom, const btVector3& pTo
     if (!btRayAabb(pFrom, pTo, aMin, aMax, aParam, aNormal)) continue;
     RayTestObject(pFrom, pTo, o, pQuery);
   }
-  return true;
 }
 
 void PhysicsWorld::Impl::RayTestTrees(const btVector3& pFrom, const btVector3& pTo, uint32_t pMask,
@@ -296,21 +300,36 @@ bool PhysicsWorld::Impl::SphereCast(Vec3 pOrigin, float pRadius, Vec3 pDirection
   SyncForQuery(pMask);
   btSphereShape aSphere(pRadius);
   const btTransform aFrom(btQuaternion::getIdentity(), ToBt(pOrigin));
+  // A mask of a few objects has them tested one by one; their leaves in the lookup world's tree are
+  // brought up to date first, as its walk would.
+  const bool aFew = GatherFew(pMask);
+  if (aFew) LookupFor(pMask);
   // A sphere that starts inside something meets it at once (the sweep alone sees only touching).
   btCollisionObject aProbe;
   aProbe.setCollisionShape(&aSphere);
   aProbe.setWorldTransform(aFrom);
   OverlapQuery aStart(&aProbe, pMask, pTriggers, pIgnore, nullptr);
-  mDynamics->contactTest(&aProbe, aStart);
-  if (btCollisionWorld* aLookup = LookupFor(pMask)) aLookup->contactTest(&aProbe, aStart);
+  if (aFew) {
+    ContactTestTargets(aProbe, mFewTargets, aStart);
+  } else {
+    mDynamics->contactTest(&aProbe, aStart);
+    if (btCollisionWorld* aLookup = LookupFor(pMask)) aLookup->contactTest(&aProbe, aStart);
+  }
   if (aStart.mDeepest) {
     pHit = MakeHit(*aStart.mDeepest, aStart.mPoint, aStart.mNormal, 0, aLength);
     return true;
   }
   const btTransform aTo(btQuaternion::getIdentity(), ToBt(pOrigin + aDirection * aLength));
   SweepQuery aQuery(aLength, pMask, pTriggers, pIgnore);
-  mDynamics->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
-  if (btCollisionWorld* aLookup = LookupFor(pMask)) aLookup->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
+  if (aFew) {
+    ScaledShape aScaled;
+    aScaled.mKind = Collider::Shape::Kind::Sphere;
+    aScaled.mRadius = pRadius;
+    SweepTestTargets(aSphere, aScaled, aFrom, aTo, 0, mFewTargets, aQuery);  // owner keys start at 1: none is left out
+  } else {
+    mDynamics->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
+    if (btCollisionWorld* aLookup = LookupFor(pMask)) aLookup->convexSweepTest(&aSphere, aFrom, aTo, aQuery);
+  }
   if (!aQuery.mHit) return false;
   pHit = aQuery.mBest;
   return true;

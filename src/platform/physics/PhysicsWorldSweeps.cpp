@@ -286,27 +286,38 @@ void PhysicsWorld::Impl::GatherSweepTargets() {
     const auto* aProxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
     if (!e || !aProxy) continue;
     (e->mTrigger ? mSweepTriggers : mSweepSolids)
-        .push_back({o, aProxy, e->mOwnerKey, aProxy->m_collisionFilterGroup, aProxy->m_collisionFilterMask});
+        .push_back({o, aProxy, e->mOwnerKey, aProxy->m_collisionFilterGroup, aProxy->m_collisionFilterMask, mDynamics.get()});
   }
 }
 
-void PhysicsWorld::Impl::ContactTestSolids(btCollisionObject& pObject, btCollisionWorld::ContactResultCallback& pCallback) {
+void PhysicsWorld::Impl::ContactTestTargets(btCollisionObject& pObject, const std::vector<SweepTarget>& pTargets,
+                                            btCollisionWorld::ContactResultCallback& pCallback) {
   // As the world's contactTest: every object whose broadphase leaf meets the object's bounds.
   btVector3 aMin, aMax;
   pObject.getCollisionShape()->getAabb(pObject.getWorldTransform(), aMin, aMax);
   const btDbvtVolume aBounds = btDbvtVolume::FromMM(aMin, aMax);
-  GatherSweepTargets();
-  for (const SweepTarget& t : mSweepSolids) {
+  for (const SweepTarget& t : pTargets) {
     if (t.mObject == &pObject || !Intersect(t.mProxy->leaf->volume, aBounds)) continue;
-    if (pCallback.needsCollision(t.mObject->getBroadphaseHandle())) mDynamics->contactPairTest(&pObject, t.mObject, pCallback);
+    if (pCallback.needsCollision(t.mObject->getBroadphaseHandle())) t.mHome->contactPairTest(&pObject, t.mObject, pCallback);
   }
+}
+
+void PhysicsWorld::Impl::SweepTestTargets(const btConvexShape& pShape, const ScaledShape& pScaled, const btTransform& pFrom,
+                                          const btTransform& pTo, uint32_t pOwnerKey, const std::vector<SweepTarget>& pTargets,
+                                          btCollisionWorld::ConvexResultCallback& pCallback) {
+  WorldSweep(pShape, pFrom, pTo, CastReach(pScaled, pFrom, pTo)).Run(pTargets, pOwnerKey, pCallback);
+}
+
+void PhysicsWorld::Impl::ContactTestSolids(btCollisionObject& pObject, btCollisionWorld::ContactResultCallback& pCallback) {
+  GatherSweepTargets();
+  ContactTestTargets(pObject, mSweepSolids, pCallback);
 }
 
 void PhysicsWorld::Impl::SweepTestSolids(const ColliderState& pShape, const btTransform& pFrom, const btTransform& pTo,
                                          btCollisionWorld::ConvexResultCallback& pCallback) {
   GatherSweepTargets();
-  WorldSweep(*static_cast<const btConvexShape*>(pShape.mShape.get()), pFrom, pTo, CastReach(pShape.mScaled, pFrom, pTo))
-      .Run(mSweepSolids, pShape.mOwnerKey, pCallback);
+  SweepTestTargets(*static_cast<const btConvexShape*>(pShape.mShape.get()), pShape.mScaled, pFrom, pTo, pShape.mOwnerKey,
+                   mSweepSolids, pCallback);
 }
 
 void PhysicsWorld::Impl::SweepContinuousBodies(float pStep) {

@@ -258,6 +258,81 @@ TEST_F(PhysicsWorld, RaycastAllFindsTheSameHitsOnFewAndManyObjects) {
   }
 }
 
+// A sphere cast at a mask of a few objects tests them one by one; with many objects, or a part of a
+// body among them, it walks the trees. Either way the same casts meet the same colliders at the
+// same places, bit for bit: in flight, starting inside, past a trigger when triggers are left out,
+// past the caster's own object, on a layer that touches nothing just after it moved, and none.
+TEST_F(PhysicsWorld, SphereCastsFindTheSameHitsOnFewAndManyObjects) {
+  constexpr int kLayer = 6, kQuiet = 7;
+  struct Cast {
+    const char* mName;
+    Vec3 mOrigin;
+    float mRadius;
+    Vec3 mDirection;
+    bool mTriggers;
+    const char* mIgnore;
+    const char* mExpected;  // nullptr: nothing met
+  };
+  const Cast kCasts[] = {
+      {"beside the post", {0, 0, 0}, 0.6f, {1, 0, 0}, true, nullptr, "Post"},
+      {"thin past the post into the ring", {0, 0, 0}, 0.3f, {1, 0, 0}, true, nullptr, "Ring"},
+      {"triggers left out", {0, 0, 0}, 0.3f, {1, 0, 0}, false, nullptr, "Wall"},
+      {"starting inside the post", {5, 0, 0.3f}, 0.6f, {1, 0, 0}, true, nullptr, "Post"},
+      {"out of the caster's own box", {0, 0, -3}, 0.4f, {0, 0, -1}, true, "Caster", "Back"},
+      {"the caster's own box when not left out", {0, 0, -3}, 0.4f, {0, 0, -1}, true, nullptr, "Caster"},
+      {"the quiet pad where it moved", {0, 0, 0}, 0.5f, {0, 0, 1}, true, nullptr, "Pad"},
+      {"nothing that way", {0, 0, 0}, 0.5f, {-1, 1, 0}, true, nullptr, nullptr},
+  };
+  enum class Way { Few, ManyObjects, ABodyAmongThem };
+  // What a cast met, kept by name: each way's scene goes before the next is made.
+  struct Met {
+    std::string mName;
+    float mFraction;
+    Vec3 mPoint, mNormal;
+  };
+  std::vector<std::vector<Met>> aResults;
+  for (Way aWay : {Way::Few, Way::ManyObjects, Way::ABodyAmongThem}) {
+    SCOPED_TRACE(static_cast<int>(aWay));
+    UseScene(std::make_unique<Scene>("casts", 0));
+    for (int i = 0; i < 32; ++i) GetScene().GetSettings().SetLayersTouch(kQuiet, i, false);
+    Box("Post", {5, 0, 0.8f}, {0.5f, 0.5f, 0.5f}, false, kLayer);
+    Box("Ring", {9, 0, -0.5f}, {1, 1, 1}, true, kLayer);
+    SceneObject& aWall = Box("Wall", {14, 0, 0}, {0.4f, 3, 3}, false, kLayer);
+    aWall.GetTransform().SetRotation(Quat::Euler({0, 30, 0}));
+    Box("Caster", {0, 0, -3}, {0.5f, 0.5f, 0.5f}, false, kLayer);
+    Box("Back", {0, 0, -9}, {2, 2, 0.5f}, false, kLayer);
+    SceneObject& aPad = Box("Pad", {0, 0, 30}, {3, 3, 0.5f}, false, kQuiet);
+    if (aWay == Way::ManyObjects)
+      for (int i = 0; i < 17; ++i) Box("Far" + std::to_string(i), {-50.0f - 3.0f * static_cast<float>(i), 20, 0}, {1, 1, 1}, false, kLayer);
+    if (aWay == Way::ABodyAmongThem) Ball("Ball", {-50, 20, 0}, {}, false).SetLayer(kLayer);
+    Build();
+    Steps(1);
+    aPad.GetTransform().SetPosition({0, 0, 8});  // the quiet layer's tree is out of date until a query looks
+    std::vector<Met>& aMets = aResults.emplace_back();
+    for (const Cast& c : kCasts) {
+      SCOPED_TRACE(c.mName);
+      const SceneObject* aIgnore = c.mIgnore ? GetScene().Find(std::string("/") + c.mIgnore) : nullptr;
+      RaycastHit aHit;
+      const bool aMet = Physics::SphereCast(c.mOrigin, c.mRadius, c.mDirection, aHit, 20,
+                                            Physics::LayerMask(kLayer) | Physics::LayerMask(kQuiet), c.mTriggers, aIgnore);
+      ASSERT_EQ(aMet, c.mExpected != nullptr);
+      aMets.push_back({aMet ? aHit.GetObject()->Name() : "", aHit.mFraction, aHit.mPoint, aHit.mNormal});
+      EXPECT_EQ(aMets.back().mName, c.mExpected ? c.mExpected : "");
+    }
+  }
+  for (std::size_t w = 1; w < aResults.size(); ++w)
+    for (std::size_t i = 0; i < std::size(kCasts); ++i) {
+      SCOPED_TRACE(testing::Message() << "way " << w << ": " << kCasts[i].mName);
+      const Met &a = aResults[0][i], &b = aResults[w][i];
+      EXPECT_EQ(a.mName, b.mName);
+      EXPECT_EQ(a.mFraction, b.mFraction);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ((&a.mPoint.x)[k], (&b.mPoint.x)[k]);
+        EXPECT_EQ((&a.mNormal.x)[k], (&b.mNormal.x)[k]);
+      }
+    }
+}
+
 // Rays meet a turned box and a sphere exactly at their surfaces, through the one-by-one cast (a
 // mask of their layer alone) and the tree walk (a ball's body in the mask) alike: a graze a few
 // thousandths off a face is a miss, and a ray that starts inside a shape does not meet it.
